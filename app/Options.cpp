@@ -1,0 +1,94 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace app {
+namespace {
+template <class T>
+bool ParseNumber(const char* text, T& out) {
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/bubble-rescue";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/bubble-rescue";
+    return ".bubble-rescue";
+}
+
+std::string Usage() {
+    return "usage: bubble-rescue [options]\n"
+           "  --headless            run without a window (needs --frames)\n"
+           "  --frames N            run N ticks of 1/60 s, then stop\n"
+           "  --screenshot FILE     draw offscreen and write FILE (PNG) after the last tick\n"
+           "  --seed N              seed of the game's random numbers\n"
+           "  --data-dir DIR        folder of the saved progress\n"
+           "  --content-dir DIR     folder of the game's data\n"
+           "  --help                this text\n";
+}
+
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
+    out.dataDir = DefaultDataDir();
+    bool headless = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char*& v) {
+            if (i + 1 >= argc) {
+                error = "missing value after " + arg;
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        const char* v = nullptr;
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--headless") {
+            headless = true;
+        } else if (arg == "--frames") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, out.frames) || out.frames < 0) {
+                error = "--frames needs a whole number of ticks, got '" + std::string(v) + "'";
+                return false;
+            }
+        } else if (arg == "--seed") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, out.seed)) {
+                error = "--seed needs a whole number, got '" + std::string(v) + "'";
+                return false;
+            }
+            out.seedGiven = true;
+        } else if (arg == "--data-dir") {
+            if (!value(v)) return false;
+            out.dataDir = v;
+        } else if (arg == "--content-dir") {
+            if (!value(v)) return false;
+            out.contentDir = v;
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return false;
+            out.screenshot = v;
+        } else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    if (!out.screenshot.empty()) {
+        out.host = HostKind::Offscreen;
+        if (out.frames < 0) out.frames = 1;
+    } else if (headless) {
+        out.host = HostKind::Headless;
+        if (out.frames < 0) {
+            error = "--headless needs --frames N";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace app

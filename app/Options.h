@@ -1,0 +1,29 @@
+// Options of the desktop host. They belong to the host, not to the game: the game
+// itself has no command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+enum class HostKind { Window, Offscreen, Headless };
+
+struct Options {
+    HostKind host = HostKind::Window;
+    std::int64_t frames = -1;  ///< ticks to run; -1 runs until the window closes
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string dataDir;       ///< folder of the preference store
+    std::string screenshot;    ///< PNG written after the last frame (offscreen)
+    std::string contentDir;    ///< overrides the content folder
+    bool help = false;
+};
+
+/// Parses argv; false with a message naming the bad argument.
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+std::string Usage();
+/// $XDG_DATA_HOME/bubble-rescue, else ~/.local/share/bubble-rescue.
+std::string DefaultDataDir();
+
+}  // namespace app

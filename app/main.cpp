@@ -1,0 +1,21 @@
+// The desktop game: picks a host (window, offscreen or headless) from the
+// command line and runs the game in it.
+#include <cstdio>
+#include <string>
+
+#include "app/Options.h"
+#include "app/Game.h"
+
+int main(int argc, char** argv) {
+    app::Options options;
+    std::string error;
+    if (!app::ParseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "bubble-rescue: %s\n%s", error.c_str(), app::Usage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(app::Usage().c_str(), stdout);
+        return 0;
+    }
+    return app::RunGame(options);
+}

@@ -1,0 +1,30 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+
+namespace engine {
+namespace {
+Log::Sink& SinkSlot() {
+    static Log::Sink sink;
+    return sink;
+}
+bool& EchoFlag() {
+    static bool echo = true;
+    return echo;
+}
+void Write(LogLevel level, const std::string& line) {
+    if (EchoFlag()) {
+        static const char* const kPrefix[] = {"", "warning: ", "error: "};
+        std::fprintf(stderr, "%s%s\n", kPrefix[static_cast<int>(level)], line.c_str());
+    }
+    if (SinkSlot()) SinkSlot()(level, line);
+}
+}  // namespace
+
+void Log::Info(const std::string& line) { Write(LogLevel::Info, line); }
+void Log::Warning(const std::string& line) { Write(LogLevel::Warning, line); }
+void Log::Error(const std::string& line) { Write(LogLevel::Error, line); }
+void Log::SetSink(Sink sink) { SinkSlot() = std::move(sink); }
+void Log::SetEcho(bool echo) { EchoFlag() = echo; }
+
+}  // namespace engine

@@ -1,0 +1,366 @@
+#include "engine/prefs/PrefStore.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Value = std::variant<int, float, std::string>;
+
+// Written to the file as the `kind` column: never renumber.
+enum Kind : int { kInt = 0, kFloat = 1, kString = 2 };
+
+// `value` has no declared type so SQLite keeps what we bind (no affinity conversion:
+// the string "42" stays a string); `kind` says how to read it back.
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+
+// Files left beside the store by the journal; they belong to the file they sit next to.
+constexpr const char* kSidecars[] = {"-journal", "-wal", "-shm"};
+
+constexpr int kMaxAsideNumber = 9999;
+
+// Why a file could not be opened as a store. Only a file whose content cannot be a
+// store is moved aside; locks, I/O errors or a full disk leave the file alone.
+struct OpenFailure {
+    std::string reason;
+    bool contentUnusable = false;
+};
+
+bool ContentUnusable(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+        case SQLITE_ERROR:  // our statements are fixed, so this means a foreign schema
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool PathFree(const std::string& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() == fs::file_type::not_found;
+}
+
+// Renames `path` (and its journal files) to the first free `path.corrupt-<n>`.
+std::optional<std::string> MoveAside(const std::string& path, std::string* reason) {
+    for (int n = 1; n <= kMaxAsideNumber; ++n) {
+        const std::string aside = path + ".corrupt-" + std::to_string(n);
+        bool free = PathFree(aside);
+        for (const char* suffix : kSidecars) free = free && PathFree(aside + suffix);
+        if (!free) continue;
+        std::error_code ec;
+        fs::rename(path, aside, ec);
+        if (ec) {
+            *reason = "moving it aside failed: " + ec.message();
+            return std::nullopt;
+        }
+        for (const char* suffix : kSidecars) {
+            if (PathFree(path + suffix)) continue;
+            // A stale journal must not be replayed into the fresh store.
+            fs::rename(path + suffix, aside + suffix, ec);
+            if (ec) fs::remove(path + suffix, ec);
+        }
+        return aside;
+    }
+    *reason = "no free name to move it aside";
+    return std::nullopt;
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const int bytes = sqlite3_column_bytes(stmt, column);
+    return text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
+}
+
+// The stored value of one row, or nothing if this build cannot read it.
+std::optional<Value> ReadValue(sqlite3_stmt* stmt) {
+    const int type = sqlite3_column_type(stmt, 2);
+    switch (sqlite3_column_int(stmt, 1)) {
+        case kInt: {
+            if (type != SQLITE_INTEGER) return std::nullopt;
+            const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+                return std::nullopt;
+            }
+            return Value(static_cast<int>(v));
+        }
+        case kFloat:
+            // SQLite stores NaN as NULL.
+            if (type == SQLITE_NULL) return Value(std::numeric_limits<float>::quiet_NaN());
+            if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return std::nullopt;
+            return Value(static_cast<float>(sqlite3_column_double(stmt, 2)));
+        case kString:
+            if (type != SQLITE_TEXT) return std::nullopt;
+            return Value(ColumnText(stmt, 2));
+        default:
+            return std::nullopt;
+    }
+}
+
+PrefStore*& InstalledDefault() {
+    static PrefStore* store = nullptr;
+    return store;
+}
+
+}  // namespace
+
+struct PrefStore::Impl {
+    std::string path;
+    bool recovered = false;
+    bool writeFailing = false;  // reports a failing disk once, not on every write
+    std::unordered_map<std::string, Value> cache;
+
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* removeAll = nullptr;
+
+    explicit Impl(std::string p) : path(std::move(p)) {}
+    ~Impl() { Close(); }
+
+    void Close() {
+        for (sqlite3_stmt** stmt : {&upsert, &remove, &removeAll}) {
+            sqlite3_finalize(*stmt);
+            *stmt = nullptr;
+        }
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    OpenFailure Fail(int rc) {
+        OpenFailure failure{db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), ContentUnusable(rc)};
+        Close();
+        cache.clear();
+        return failure;
+    }
+
+    int Prepare(const char* sql, sqlite3_stmt** stmt) {
+        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+    }
+
+    // Opens `path` and fills the cache from it; on failure nothing stays open.
+    std::optional<OpenFailure> Open() {
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+        if (rc != SQLITE_OK) {
+            OpenFailure failure = Fail(rc);
+            // An existing file that cannot even be opened is as lost as a garbled one.
+            std::error_code ec;
+            failure.contentUnusable = fs::is_regular_file(path, ec);
+            return failure;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 2000);
+        // synchronous=FULL syncs every commit to storage before the call returns, so a
+        // value survives both a killed process and a phone losing power; NORMAL+WAL
+        // survives the kill but can lose the last writes on power loss. WAL keeps FULL to
+        // one sync of the log per write instead of syncing journal and database.
+        for (const char* sql :
+             {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kCreateTable}) {
+            rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) return Fail(rc);
+        }
+        if (auto failure = CheckIntegrity()) return failure;
+        if ((rc = Prepare("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)",
+                          &upsert)) != SQLITE_OK ||
+            (rc = Prepare("DELETE FROM prefs WHERE key = ?1", &remove)) != SQLITE_OK ||
+            (rc = Prepare("DELETE FROM prefs", &removeAll)) != SQLITE_OK) {
+            return Fail(rc);
+        }
+        if ((rc = Load()) != SQLITE_DONE) return Fail(rc);
+        return std::nullopt;
+    }
+
+    // A damaged page elsewhere in the file would otherwise surface later as a failing write.
+    std::optional<OpenFailure> CheckIntegrity() {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+        std::string verdict = rc == SQLITE_ROW ? ColumnText(stmt, 0) : std::string();
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW) return Fail(rc);
+        if (verdict == "ok") return std::nullopt;
+        Close();
+        return OpenFailure{"integrity check failed: " + verdict, true};
+    }
+
+    int Load() {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &stmt, nullptr);
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+            rc = sqlite3_step(stmt);
+            if (rc != SQLITE_ROW) break;
+            std::string key = ColumnText(stmt, 0);
+            if (std::optional<Value> value = ReadValue(stmt)) {
+                cache.insert_or_assign(std::move(key), std::move(*value));
+            } else {
+                Log::Warning("prefs: " + path + ": ignoring key '" + key +
+                             "', its stored value has an unknown type");
+            }
+        }
+        sqlite3_finalize(stmt);
+        return rc;
+    }
+
+    // Runs a bound write statement; a failure keeps the cached value for this session.
+    void Run(sqlite3_stmt* stmt, int bindRc, const std::string& key) {
+        int rc = bindRc == SQLITE_OK ? sqlite3_step(stmt) : bindRc;
+        const std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (rc == SQLITE_DONE) {
+            writeFailing = false;
+            return;
+        }
+        if (!writeFailing) {
+            Log::Error("prefs: " + path + ": could not save '" + key + "': " + message +
+                       "; changes are kept for this session only");
+        }
+        writeFailing = true;
+    }
+
+    static int BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
+        // The statement is reset before `text` goes away, so SQLite need not copy it.
+        return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC,
+                                   SQLITE_UTF8);
+    }
+
+    void Store(const std::string& key, Value value) {
+        if (db) {
+            int rc = BindText(upsert, 1, key);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert, 2, static_cast<int>(value.index()));
+            if (rc == SQLITE_OK) {
+                if (const int* i = std::get_if<int>(&value)) {
+                    rc = sqlite3_bind_int(upsert, 3, *i);
+                } else if (const float* f = std::get_if<float>(&value)) {
+                    rc = sqlite3_bind_double(upsert, 3, static_cast<double>(*f));
+                } else {
+                    rc = BindText(upsert, 3, std::get<std::string>(value));
+                }
+            }
+            Run(upsert, rc, key);
+        }
+        cache.insert_or_assign(key, std::move(value));
+    }
+
+    template <typename T>
+    const T* Find(const std::string& key) const {
+        auto it = cache.find(key);
+        return it == cache.end() ? nullptr : std::get_if<T>(&it->second);
+    }
+};
+
+static_assert(std::variant_size_v<Value> == 3 &&
+                  std::is_same_v<std::variant_alternative_t<kInt, Value>, int> &&
+                  std::is_same_v<std::variant_alternative_t<kFloat, Value>, float> &&
+                  std::is_same_v<std::variant_alternative_t<kString, Value>, std::string>,
+              "the variant index is written to the file as the kind");
+
+PrefStore::PrefStore(std::string path) : impl_(std::make_unique<Impl>(std::move(path))) {
+    Impl& s = *impl_;
+    if (s.path == ":memory:") return;
+    std::optional<OpenFailure> failure = s.Open();
+    if (failure && failure->contentUnusable) {
+        std::string moveFailure;
+        if (std::optional<std::string> aside = MoveAside(s.path, &moveFailure)) {
+            s.recovered = true;
+            Log::Error("prefs: " + s.path + " is unreadable (" + failure->reason +
+                       "); moved it to " + *aside + " and starting with empty preferences");
+            failure = s.Open();
+        } else {
+            failure->reason += "; " + moveFailure;
+        }
+    }
+    if (failure) {
+        Log::Error("prefs: cannot use " + s.path + " (" + failure->reason +
+                   "); preferences are kept in memory only and will not persist");
+        return;
+    }
+    if (sqlite3_db_readonly(s.db, "main") == 1) {
+        s.Close();
+        Log::Error("prefs: " + s.path +
+                   " is read-only; its values are used but changes will not persist");
+    }
+}
+
+PrefStore::~PrefStore() {
+    if (InstalledDefault() == this) InstalledDefault() = nullptr;
+}
+
+int PrefStore::GetInt(const std::string& key, int defaultValue) const {
+    const int* v = impl_->Find<int>(key);
+    return v ? *v : defaultValue;
+}
+
+float PrefStore::GetFloat(const std::string& key, float defaultValue) const {
+    const float* v = impl_->Find<float>(key);
+    return v ? *v : defaultValue;
+}
+
+std::string PrefStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    const std::string* v = impl_->Find<std::string>(key);
+    return v ? *v : defaultValue;
+}
+
+void PrefStore::SetInt(const std::string& key, int value) { impl_->Store(key, value); }
+
+void PrefStore::SetFloat(const std::string& key, float value) { impl_->Store(key, value); }
+
+void PrefStore::SetString(const std::string& key, const std::string& value) {
+    impl_->Store(key, value);
+}
+
+bool PrefStore::HasKey(const std::string& key) const { return impl_->cache.contains(key); }
+
+void PrefStore::DeleteKey(const std::string& key) {
+    Impl& s = *impl_;
+    s.cache.erase(key);
+    // Runs even for keys not in the cache: a row this build could not read is removed too.
+    if (s.db) s.Run(s.remove, Impl::BindText(s.remove, 1, key), key);
+}
+
+void PrefStore::DeleteAll() {
+    Impl& s = *impl_;
+    s.cache.clear();
+    if (s.db) s.Run(s.removeAll, SQLITE_OK, "*");
+}
+
+void PrefStore::Save() {}
+
+const std::string& PrefStore::path() const { return impl_->path; }
+
+bool PrefStore::recoveredFromCorruption() const { return impl_->recovered; }
+
+PrefStore& PrefStore::Default() {
+    if (PrefStore* installed = InstalledDefault()) return *installed;
+    static std::unique_ptr<PrefStore> fallback;
+    if (!fallback) {
+        Log::Warning("prefs: no preference store installed; using one in memory, nothing persists");
+        fallback = std::make_unique<PrefStore>(":memory:");
+    }
+    return *fallback;
+}
+
+void PrefStore::SetDefault(PrefStore* store) { InstalledDefault() = store; }
+
+}  // namespace engine

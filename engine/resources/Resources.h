@@ -1,0 +1,34 @@
+// Resources: text resources (level files, tables, designer values) loaded by name
+// from the content folder. Names come from data, so they are checked never to
+// leave that folder. Depends only on the standard library.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+/// Why a resource could not be loaded; `message` names the resource.
+struct ResourceError {
+    std::string resource;
+    std::string message;
+};
+
+/// Lookup of text resources under the content root.
+class Resources {
+public:
+    /// Sets the content folder; set it before anything loads (default: the source tree's content/).
+    static void SetContentRoot(std::string dir);
+    /// The content folder names are resolved against.
+    static const std::string& ContentRoot();
+
+    /// The bytes of resource `name` ("Levels/level_0"): the first existing file of
+    /// <root>/<name>.json, <root>/<name>.txt, <root>/<name>. Absolute names, ".."
+    /// components and backslashes are rejected.
+    static std::optional<std::string> LoadText(const std::string& name,
+                                               ResourceError* error = nullptr);
+    /// Whether LoadText would find a file for `name`.
+    static bool Exists(const std::string& name);
+};
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+// Behaviour: game logic attached to an object, with the lifecycle the game relies
+// on: Awake once when created, OnEnable/OnDisable, Start once before its first
+// update, Update and LateUpdate every tick, OnDestroy; and the routines it owns.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider2D;
+struct Collision2D;
+
+class Behaviour {
+public:
+    Behaviour() = default;
+    virtual ~Behaviour() = default;
+    Behaviour(const Behaviour&) = delete;
+    Behaviour& operator=(const Behaviour&) = delete;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    /// Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const { return live_; }
+    bool started() const { return started_; }
+
+    /// Runs the routine up to its first wait now; it then belongs to this behaviour
+    /// and is stopped when the behaviour is disabled or destroyed.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineHandle handle);
+    void StopAllCoroutines();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Physics notices, delivered after the physics step.
+    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
+    virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class RoutineScheduler;
+    void UpdateLive();
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool live_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+    bool queuedForStart_ = false;
+    int routineCount_ = 0;
+};
+
+}  // namespace engine

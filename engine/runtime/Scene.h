@@ -1,0 +1,97 @@
+// Scene: the objects of one scene, built by code from the scene's name, and the
+// per-tick passes over their behaviours. Structural changes (destroying objects)
+// take effect between ticks.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/runtime/GameObject.h"
+
+namespace engine {
+
+/// A facility that belongs to a scene (the physics world, for one).
+class SceneModule {
+public:
+    virtual ~SceneModule() = default;
+    /// Once per tick, after behaviours started and before Update.
+    virtual void FixedStep(float /*dt*/) {}
+    /// An object of the scene is about to be freed.
+    virtual void OnObjectDestroyed(GameObject& /*object*/) {}
+};
+
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    /// Creates an object, optionally under a parent (whose scene it then joins).
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    /// Marks the object and its descendants; they are freed at the end of the tick.
+    void Destroy(GameObject* object);
+    /// First object (root or not) with this name; a "/" path starts at a root.
+    GameObject* Find(std::string_view name) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& o : objects_) {
+            if (o->destroying() || (!includeInactive && !o->activeInHierarchy())) continue;
+            if (T* t = o->template GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::size_t objectCount() const { return objects_.size(); }
+
+    template <class T, class... Args>
+    T* AddModule(Args&&... args) {
+        auto m = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = m.get();
+        modules_[std::type_index(typeid(T))] = raw;
+        moduleOrder_.push_back(std::move(m));
+        return raw;
+    }
+    template <class T>
+    T* GetModule() const {
+        auto it = modules_.find(std::type_index(typeid(T)));
+        return it == modules_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // Tick passes, driven by the runtime.
+    void StartPending();
+    void FixedStep(float dt);
+    void UpdateAll();
+    void LateUpdateAll();
+    void FlushDestroyed();
+    /// Destroys every object now (scene unload); OnDisable/OnDestroy run as usual.
+    void DestroyAll();
+    void Broadcast(void (Behaviour::*hook)(bool), bool value);
+    void BroadcastQuit();
+
+    /// Moves a root object (with its subtree) into another scene.
+    void MoveRootTo(GameObject* root, Scene& target);
+
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    void Register(Behaviour* b);
+    void QueueStart(Behaviour* b);
+    void FreeMarked();
+
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Behaviour*> behaviours_;  // creation order; null once freed
+    std::vector<Behaviour*> pendingStart_;
+    bool hasDestroyed_ = false;
+    std::unordered_map<std::type_index, SceneModule*> modules_;
+    std::vector<std::unique_ptr<SceneModule>> moduleOrder_;
+};
+
+}  // namespace engine
