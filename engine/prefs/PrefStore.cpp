@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -86,34 +88,56 @@ std::optional<std::string> MoveAside(const std::string& path, std::string* reaso
     return std::nullopt;
 }
 
+// Garbage is recognised before SQLite opens it: SQLite deletes the journal files beside
+// a file it cannot read, and they are moved aside with it.
+std::optional<std::string> NotADatabase(const std::string& path) {
+    static constexpr char kMagic[16] = "SQLite format 3";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;  // missing, or for SQLite to report why
+    char header[sizeof kMagic] = {};
+    in.read(header, sizeof header);
+    if (in.gcount() == 0) return std::nullopt;  // an empty file is an empty database
+    if (in.gcount() < static_cast<std::streamsize>(sizeof header) ||
+        std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+        return "file is not a database";
+    }
+    return std::nullopt;
+}
+
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     const int bytes = sqlite3_column_bytes(stmt, column);
     return text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
 }
 
-// The stored value of one row, or nothing if this build cannot read it.
-std::optional<Value> ReadValue(sqlite3_stmt* stmt) {
+// Reads the stored value of one row into `out`; false if this build cannot read it.
+bool ReadValue(sqlite3_stmt* stmt, Value& out) {
     const int type = sqlite3_column_type(stmt, 2);
     switch (sqlite3_column_int(stmt, 1)) {
         case kInt: {
-            if (type != SQLITE_INTEGER) return std::nullopt;
+            if (type != SQLITE_INTEGER) return false;
             const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
             if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-                return std::nullopt;
+                return false;
             }
-            return Value(static_cast<int>(v));
+            out.emplace<int>(static_cast<int>(v));
+            return true;
         }
         case kFloat:
-            // SQLite stores NaN as NULL.
-            if (type == SQLITE_NULL) return Value(std::numeric_limits<float>::quiet_NaN());
-            if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return std::nullopt;
-            return Value(static_cast<float>(sqlite3_column_double(stmt, 2)));
+            if (type == SQLITE_NULL) {  // SQLite stores NaN as NULL
+                out.emplace<float>(std::numeric_limits<float>::quiet_NaN());
+            } else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
+                out.emplace<float>(static_cast<float>(sqlite3_column_double(stmt, 2)));
+            } else {
+                return false;
+            }
+            return true;
         case kString:
-            if (type != SQLITE_TEXT) return std::nullopt;
-            return Value(ColumnText(stmt, 2));
+            if (type != SQLITE_TEXT) return false;
+            out.emplace<std::string>(ColumnText(stmt, 2));
+            return true;
         default:
-            return std::nullopt;
+            return false;
     }
 }
 
@@ -158,10 +182,14 @@ struct PrefStore::Impl {
         return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
     }
 
-    // Opens `path` and fills the cache from it; on failure nothing stays open.
+    // Opens `path` and fills the cache from it; on failure nothing stays open. Nothing
+    // is written to the file before it is known to be a store of ours.
     std::optional<OpenFailure> Open() {
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
+        if (std::optional<std::string> reason = NotADatabase(path)) {
+            return OpenFailure{*reason, true};
+        }
+        int rc =
+            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
             OpenFailure failure = Fail(rc);
             // An existing file that cannot even be opened is as lost as a garbled one.
@@ -171,6 +199,8 @@ struct PrefStore::Impl {
         }
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 2000);
+        if (auto failure = CheckIntegrity()) return failure;
+        if (auto failure = CheckLayout()) return failure;
         // synchronous=FULL syncs every commit to storage before the call returns, so a
         // value survives both a killed process and a phone losing power; NORMAL+WAL
         // survives the kill but can lose the last writes on power loss. WAL keeps FULL to
@@ -180,7 +210,6 @@ struct PrefStore::Impl {
             rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) return Fail(rc);
         }
-        if (auto failure = CheckIntegrity()) return failure;
         if ((rc = Prepare("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)",
                           &upsert)) != SQLITE_OK ||
             (rc = Prepare("DELETE FROM prefs WHERE key = ?1", &remove)) != SQLITE_OK ||
@@ -191,17 +220,45 @@ struct PrefStore::Impl {
         return std::nullopt;
     }
 
+    // Runs a query for its first text column; SQLITE_ROW if there was a row.
+    int QueryText(const char* sql, std::string* out) {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) *out = ColumnText(stmt, 0);
+        sqlite3_finalize(stmt);
+        return rc;
+    }
+
     // A damaged page elsewhere in the file would otherwise surface later as a failing write.
     std::optional<OpenFailure> CheckIntegrity() {
-        sqlite3_stmt* stmt = nullptr;
-        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-        std::string verdict = rc == SQLITE_ROW ? ColumnText(stmt, 0) : std::string();
-        sqlite3_finalize(stmt);
+        std::string verdict;
+        const int rc = QueryText("PRAGMA quick_check(1)", &verdict);
         if (rc != SQLITE_ROW) return Fail(rc);
         if (verdict == "ok") return std::nullopt;
         Close();
         return OpenFailure{"integrity check failed: " + verdict, true};
+    }
+
+    // A new file has no tables; one with other tables, or a prefs table of another
+    // layout, holds data that is not ours to change.
+    std::optional<OpenFailure> CheckLayout() {
+        std::string table;
+        int rc = QueryText("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+                           &table);
+        if (rc == SQLITE_DONE) {
+            rc = QueryText("SELECT name FROM sqlite_master WHERE type = 'table'", &table);
+            if (rc == SQLITE_DONE) return std::nullopt;
+            if (rc != SQLITE_ROW) return Fail(rc);
+            Close();
+            return OpenFailure{"it holds other data (table " + table + ")", true};
+        }
+        if (rc != SQLITE_ROW) return Fail(rc);
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK) return Fail(rc);
+        return std::nullopt;
     }
 
     int Load() {
@@ -211,8 +268,9 @@ struct PrefStore::Impl {
             rc = sqlite3_step(stmt);
             if (rc != SQLITE_ROW) break;
             std::string key = ColumnText(stmt, 0);
-            if (std::optional<Value> value = ReadValue(stmt)) {
-                cache.insert_or_assign(std::move(key), std::move(*value));
+            Value value;
+            if (ReadValue(stmt, value)) {
+                cache.insert_or_assign(std::move(key), std::move(value));
             } else {
                 Log::Warning("prefs: " + path + ": ignoring key '" + key +
                              "', its stored value has an unknown type");
@@ -322,15 +380,21 @@ std::string PrefStore::GetString(const std::string& key, const std::string& defa
     return v ? *v : defaultValue;
 }
 
-void PrefStore::SetInt(const std::string& key, int value) { impl_->Store(key, value); }
+void PrefStore::SetInt(const std::string& key, int value) {
+    impl_->Store(key, value);
+}
 
-void PrefStore::SetFloat(const std::string& key, float value) { impl_->Store(key, value); }
+void PrefStore::SetFloat(const std::string& key, float value) {
+    impl_->Store(key, value);
+}
 
 void PrefStore::SetString(const std::string& key, const std::string& value) {
     impl_->Store(key, value);
 }
 
-bool PrefStore::HasKey(const std::string& key) const { return impl_->cache.contains(key); }
+bool PrefStore::HasKey(const std::string& key) const {
+    return impl_->cache.contains(key);
+}
 
 void PrefStore::DeleteKey(const std::string& key) {
     Impl& s = *impl_;
@@ -347,9 +411,13 @@ void PrefStore::DeleteAll() {
 
 void PrefStore::Save() {}
 
-const std::string& PrefStore::path() const { return impl_->path; }
+const std::string& PrefStore::path() const {
+    return impl_->path;
+}
 
-bool PrefStore::recoveredFromCorruption() const { return impl_->recovered; }
+bool PrefStore::recoveredFromCorruption() const {
+    return impl_->recovered;
+}
 
 PrefStore& PrefStore::Default() {
     if (PrefStore* installed = InstalledDefault()) return *installed;
@@ -361,6 +429,8 @@ PrefStore& PrefStore::Default() {
     return *fallback;
 }
 
-void PrefStore::SetDefault(PrefStore* store) { InstalledDefault() = store; }
+void PrefStore::SetDefault(PrefStore* store) {
+    InstalledDefault() = store;
+}
 
 }  // namespace engine

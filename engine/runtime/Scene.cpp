@@ -32,7 +32,10 @@ void Scene::Destroy(GameObject* object) {
         object->scene().Destroy(object);
         return;
     }
+    // From now on the object is dead to the game: no more routines or updates; its
+    // OnDisable/OnDestroy run when it is freed at the end of the tick.
     object->destroying_ = true;
+    for (auto& b : object->components_) b->StopAllCoroutines();
     for (Transform* c : object->transform.children()) Destroy(&c->gameObject());
     hasDestroyed_ = true;
 }
@@ -74,7 +77,7 @@ void Scene::UpdateAll() {
     const std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->live_ && b->started_) b->Update();
+        if (b && b->live_ && b->started_ && !b->gameObject_->destroying_) b->Update();
     }
 }
 
@@ -82,7 +85,7 @@ void Scene::LateUpdateAll() {
     const std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->live_ && b->started_) b->LateUpdate();
+        if (b && b->live_ && b->started_ && !b->gameObject_->destroying_) b->LateUpdate();
     }
 }
 

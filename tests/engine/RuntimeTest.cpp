@@ -62,8 +62,9 @@ TEST_F(RuntimeTest, LifecycleOrderFromCreationToDestruction) {
     host.Step();
     EXPECT_EQ(scene().Find("a"), nullptr);
     const std::vector<std::string> expected = {
-        "a:Awake@1",  "a:OnEnable@1", "a:Start@2",     "a:Update@2",
-        "a:Update@3", "a:Update@4",   "a:OnDisable@4", "a:OnDestroy@4"};
+        "a:Awake@1",  "a:OnEnable@1",  "a:Start@2",
+        "a:Update@2", "a:Update@3",    // destroyed here: no update in the tick that frees it
+        "a:OnDisable@4", "a:OnDestroy@4"};
     EXPECT_EQ(g_trace, expected);
 }
 

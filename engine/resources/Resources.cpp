@@ -1,0 +1,85 @@
+#include "engine/resources/Resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#ifndef BR_SOURCE_DIR
+#define BR_SOURCE_DIR "."
+#endif
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// In order of preference: data files carry their format in the extension.
+constexpr const char* kExtensions[] = {".json", ".txt", ""};
+
+std::string& Root() {
+    static std::string root = BR_SOURCE_DIR "/content";
+    return root;
+}
+
+// Why `name` may not be used, or nothing when it cannot leave the content folder.
+std::optional<std::string> InvalidName(std::string_view name) {
+    if (name.empty()) return "the name is empty";
+    // A NUL would cut the path short in the system call.
+    if (name.find('\0') != std::string_view::npos) return "the name contains a NUL byte";
+    if (name.find('\\') != std::string_view::npos) return "backslashes are not allowed";
+    if (name.front() == '/') return "the name must be relative to the content folder";
+    for (std::size_t start = 0; start <= name.size();) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return "'..' is not allowed";
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> Locate(const std::string& name) {
+    for (const char* extension : kExtensions) {
+        fs::path candidate = fs::path(Root()) / (name + extension);
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec)) return candidate;
+    }
+    return std::nullopt;
+}
+
+std::nullopt_t Fail(ResourceError* error, const std::string& name, const std::string& reason) {
+    if (error) *error = ResourceError{name, name + ": " + reason};
+    return std::nullopt;
+}
+
+}  // namespace
+
+void Resources::SetContentRoot(std::string dir) {
+    Root() = std::move(dir);
+}
+
+const std::string& Resources::ContentRoot() {
+    return Root();
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& name, ResourceError* error) {
+    if (std::optional<std::string> reason = InvalidName(name)) {
+        return Fail(error, name, "invalid resource name: " + *reason);
+    }
+    std::optional<fs::path> file = Locate(name);
+    if (!file) {
+        return Fail(error, name,
+                    "not found in " + Root() + " (looked for .json, .txt and no extension)");
+    }
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return Fail(error, name, "cannot read " + file->string());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Resources::Exists(const std::string& name) {
+    return !InvalidName(name) && Locate(name).has_value();
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+// EventSystem: runs the interface each tick: lays the canvases out and turns the
+// pointer into button presses and clicks. It adds itself to the runtime when the
+// first canvas is made, so headless runs get clicks without a renderer.
+#pragma once
+
+#include "engine/runtime/Runtime.h"
+
+namespace engine {
+
+class Graphic;
+class Button;
+
+class EventSystem : public RuntimeModule {
+public:
+    /// The module of the current runtime, added if missing.
+    static EventSystem& Ensure();
+    /// Whether the pointer is over an interface element that takes hits.
+    static bool IsPointerOverGameObject();
+
+    /// The topmost element that takes hits at a screen point, or nullptr.
+    static Graphic* Raycast(Vector2 screen);
+
+    void BeginTick() override;
+    void EndTick() override;
+    void OnObjectFreed(GameObject& object) override;
+
+private:
+    Button* pressed_ = nullptr;
+    bool overUI_ = false;
+};
+
+}  // namespace engine
