@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -39,7 +40,7 @@ constexpr const char* kSidecars[] = {"-journal", "-wal", "-shm"};
 
 constexpr int kMaxAsideNumber = 9999;
 
-// Why a file could not be opened as a store. Only a file whose content cannot be a
+// Why a file could not be opened as a store. Only a file that cannot be read as a
 // store is moved aside; locks, I/O errors or a full disk leave the file alone.
 struct OpenFailure {
     std::string reason;
@@ -236,6 +237,7 @@ struct PrefStore::Impl {
         const int rc = QueryText("PRAGMA quick_check(1)", &verdict);
         if (rc != SQLITE_ROW) return Fail(rc);
         if (verdict == "ok") return std::nullopt;
+        std::replace(verdict.begin(), verdict.end(), '\n', ' ');  // one log line
         Close();
         return OpenFailure{"integrity check failed: " + verdict, true};
     }
@@ -281,7 +283,7 @@ struct PrefStore::Impl {
     }
 
     // Runs a bound write statement; a failure keeps the cached value for this session.
-    void Run(sqlite3_stmt* stmt, int bindRc, const std::string& key) {
+    void Run(sqlite3_stmt* stmt, int bindRc, const std::string& what) {
         int rc = bindRc == SQLITE_OK ? sqlite3_step(stmt) : bindRc;
         const std::string message = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
         sqlite3_reset(stmt);
@@ -291,7 +293,7 @@ struct PrefStore::Impl {
             return;
         }
         if (!writeFailing) {
-            Log::Error("prefs: " + path + ": could not save '" + key + "': " + message +
+            Log::Error("prefs: " + path + ": could not save " + what + ": " + message +
                        "; changes are kept for this session only");
         }
         writeFailing = true;
@@ -316,7 +318,7 @@ struct PrefStore::Impl {
                     rc = BindText(upsert, 3, std::get<std::string>(value));
                 }
             }
-            Run(upsert, rc, key);
+            Run(upsert, rc, "'" + key + "'");
         }
         cache.insert_or_assign(key, std::move(value));
     }
@@ -337,6 +339,11 @@ static_assert(std::variant_size_v<Value> == 3 &&
 PrefStore::PrefStore(std::string path) : impl_(std::make_unique<Impl>(std::move(path))) {
     Impl& s = *impl_;
     if (s.path == ":memory:") return;
+    if (s.path.empty()) {
+        // SQLite would open a temporary file and silently forget everything.
+        Log::Error("prefs: no file given; preferences are kept in memory only");
+        return;
+    }
     std::optional<OpenFailure> failure = s.Open();
     if (failure && failure->contentUnusable) {
         std::string moveFailure;
@@ -400,13 +407,13 @@ void PrefStore::DeleteKey(const std::string& key) {
     Impl& s = *impl_;
     s.cache.erase(key);
     // Runs even for keys not in the cache: a row this build could not read is removed too.
-    if (s.db) s.Run(s.remove, Impl::BindText(s.remove, 1, key), key);
+    if (s.db) s.Run(s.remove, Impl::BindText(s.remove, 1, key), "the removal of '" + key + "'");
 }
 
 void PrefStore::DeleteAll() {
     Impl& s = *impl_;
     s.cache.clear();
-    if (s.db) s.Run(s.removeAll, SQLITE_OK, "*");
+    if (s.db) s.Run(s.removeAll, SQLITE_OK, "the removal of every key");
 }
 
 void PrefStore::Save() {}

@@ -13,9 +13,12 @@ constexpr double kTimeEpsilon = 1e-6;
 RoutineScheduler* g_current = nullptr;
 }  // namespace
 
+RoutineScheduler::RoutineScheduler() { g_current = this; }
+
 RoutineScheduler& RoutineScheduler::Current() {
-    static RoutineScheduler fallback;
-    return g_current ? *g_current : fallback;
+    // Used only when no runtime exists; it never becomes current itself.
+    static RoutineScheduler spare{Spare{}};
+    return g_current ? *g_current : spare;
 }
 
 RoutineScheduler::~RoutineScheduler() {
@@ -25,7 +28,6 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
-    g_current = this;
     Routine::Handle h = routine.Release();
     if (!h) return {};
     auto entry = std::make_unique<RoutineEntry>();
@@ -99,7 +101,6 @@ bool RoutineScheduler::Ready(const RoutineEntry& e) const {
 }
 
 void RoutineScheduler::RunFrame() {
-    g_current = this;
     std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
         RoutineEntry* e = entries_[i].get();
@@ -109,7 +110,6 @@ void RoutineScheduler::RunFrame() {
 }
 
 void RoutineScheduler::RunEndOfFrame() {
-    g_current = this;
     std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
         RoutineEntry* e = entries_[i].get();

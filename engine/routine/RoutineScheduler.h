@@ -28,7 +28,8 @@ struct RoutineEntry {
 
 class RoutineScheduler {
 public:
-    RoutineScheduler() = default;
+    /// The newest scheduler is the current one (there is one runtime at a time).
+    RoutineScheduler();
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -45,6 +46,8 @@ public:
     static RoutineScheduler& Current();
 
 private:
+    struct Spare {};
+    explicit RoutineScheduler(Spare) {}
     void Resume(RoutineEntry& e);
     void Kill(RoutineEntry& e);
     void Compact();

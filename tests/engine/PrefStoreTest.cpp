@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -319,6 +320,50 @@ TEST(PrefStoreDurabilityTest, WritesSurviveTheProcessBeingKilledRightAfterTheCal
     EXPECT_EQ(store.GetString("retyped"), "two");
 }
 
+TEST(PrefStoreDurabilityTest, FailingWriteIsReportedOnceAndKeptForTheSession) {
+    TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    {
+        PrefStore store(path);
+        store.SetInt("saved", 1);
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // A file size limit of zero makes every write that grows a file fail, like a full disk.
+        std::string problems;
+        {
+            LogCapture log;
+            PrefStore store(path);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit noGrowth{0, 0};
+            setrlimit(RLIMIT_FSIZE, &noGrowth);
+            store.SetString("big", std::string(100000, 'x'));
+            store.SetInt("level", 7);
+            const std::vector<std::string> errors = log.Lines(LogLevel::Error);
+            if (errors.size() != 1) problems += std::to_string(errors.size()) + " errors; ";
+            if (!errors.empty() && errors[0].find("'big'") == std::string::npos) {
+                problems += "error does not name the key: " + errors[0] + "; ";
+            }
+            if (store.GetString("big").size() != 100000) problems += "big lost; ";
+            if (store.GetInt("level") != 7) problems += "level lost; ";
+        }
+        if (!problems.empty()) std::fprintf(stderr, "child: %s\n", problems.c_str());
+        _exit(problems.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    LogCapture log;
+    PrefStore store(path);
+    EXPECT_TRUE(log.Lines(LogLevel::Error).empty());
+    EXPECT_EQ(store.GetInt("saved"), 1);
+    EXPECT_FALSE(store.HasKey("big"));
+}
+
 // ---------------------------------------------------------------- damaged files
 
 // Opens `path`, expects it was moved to `aside` with its bytes intact and the store to
@@ -429,23 +474,32 @@ TEST(PrefStoreCorruptionTest, DatabaseWithAnotherLayoutIsMovedAsideUntouched) {
 
 // ---------------------------------------------------------------- unusable location
 
-TEST(PrefStoreTest, UncreatableFileKeepsValuesInMemoryAndReportsOnce) {
+TEST(PrefStoreTest, UnusableLocationKeepsValuesInMemoryAndReportsOnce) {
     TempDir dir;
-    const std::string path = dir.File("missing-folder/prefs.db");
-    LogCapture log;
-    PrefStore store(path);
-    store.SetInt("level", 4);
-    store.SetString("name", "Ann");
-    store.DeleteKey("name");
-    store.DeleteAll();
-    store.SetFloat("volume", 0.5f);
-    const std::vector<std::string> errors = log.Lines(LogLevel::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
-    EXPECT_FALSE(store.recoveredFromCorruption());
-    EXPECT_EQ(store.path(), path);
-    EXPECT_EQ(store.GetFloat("volume"), 0.5f);
-    EXPECT_FALSE(fs::exists(path));
+    // An empty path would make SQLite use a temporary file that vanishes unannounced.
+    for (const std::string& path : {dir.File("missing-folder/prefs.db"), std::string()}) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        {
+            PrefStore store(path);
+            store.SetInt("level", 4);
+            store.SetString("name", "Ann");
+            store.DeleteKey("name");
+            store.DeleteAll();
+            store.SetFloat("volume", 0.5f);
+            const std::vector<std::string> errors = log.Lines(LogLevel::Error);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
+            EXPECT_NE(errors[0].find("memory"), std::string::npos) << errors[0];
+            EXPECT_FALSE(store.recoveredFromCorruption());
+            EXPECT_EQ(store.path(), path);
+            EXPECT_EQ(store.GetFloat("volume"), 0.5f);
+            EXPECT_FALSE(store.HasKey("level"));
+        }
+        if (!path.empty()) {
+            EXPECT_FALSE(fs::exists(fs::path(path).parent_path()));
+        }
+    }
 }
 
 // ---------------------------------------------------------------- process-wide store

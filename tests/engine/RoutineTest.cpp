@@ -173,4 +173,26 @@ TEST_F(RoutineTest, AnInactiveOwnerStartsNoRoutine) {
     EXPECT_EQ(runtime.routines().activeCount(), 0u);
 }
 
+struct StartsOnEnable : Behaviour {
+    int steps = 0;
+    Routine Count() {
+        for (;;) {
+            co_await NextFrame{};
+            ++steps;
+        }
+    }
+    void OnEnable() override { StartCoroutine(Count()); }
+};
+
+TEST(RoutineStartupTest, ARoutineStartedBeforeTheFirstTickRuns) {
+    for (int run = 0; run < 2; ++run) {  // the second runtime of the process too
+        Runtime runtime;
+        HeadlessHost host(runtime);
+        runtime.sceneManager().Register("S", [](Scene&) {});
+        auto* b = runtime.sceneManager().persistentScene().CreateObject("o")->AddComponent<StartsOnEnable>();
+        host.Step(5);
+        EXPECT_EQ(b->steps, 5) << "runtime " << run;
+    }
+}
+
 }  // namespace
