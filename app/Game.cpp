@@ -1,21 +1,108 @@
 #include "app/Game.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/host/HeadlessHost.h"
+#include "engine/platform/OffscreenHost.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/WindowHost.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/procedural/Art.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/ui/Canvas.h"
 
 namespace app {
 namespace {
 
-// Until the loading scene exists the game starts in a placeholder scene.
-void BuildBootScene(engine::Scene& scene) { scene.CreateObject("Boot"); }
+constexpr engine::Color kBubbleColors[] = {
+    {0.20f, 0.45f, 0.95f, 1}, {0.15f, 0.80f, 0.90f, 1}, {0.30f, 0.80f, 0.30f, 1},
+    {0.90f, 0.22f, 0.22f, 1}, {0.60f, 0.30f, 0.85f, 1}, {0.95f, 0.45f, 0.70f, 1},
+    {0.98f, 0.82f, 0.20f, 1},
+};
+
+// The pictures of the placeholder scene; kept if the game's own art made them already.
+void GenerateBootArt() {
+    auto& cache = engine::TextureCache::Main();
+    for (int i = 0; i < 7; ++i) {
+        std::string name = "bubble_normal_" + std::to_string(i + 1);
+        if (!cache.Contains(name)) cache.Add(name, engine::Art::Bubble(128, kBubbleColors[i]));
+    }
+    if (!cache.Contains("glow_soft"))
+        cache.Add("glow_soft", engine::Art::GlowTexture(128, {1, 1, 1, 0.6f}));
+}
+
+// Bobs a bubble of the placeholder scene up and down.
+class BootBob : public engine::Behaviour {
+public:
+    BootBob(engine::Vector2 home, float phase) : home_(home), phase_(phase) {}
+    void Update() override {
+        float t = static_cast<float>(engine::Time::time());
+        transform().SetLocalPosition(home_ +
+                                     engine::Vector2{0, 0.18f * std::sin(t * 1.6f + phase_)});
+    }
+
+private:
+    engine::Vector2 home_;
+    float phase_;
+};
+
+// Until the loading scene exists the game starts in a placeholder scene: a few
+// glossy bubbles under the title.
+void BuildBootScene(engine::Scene& scene) {
+    GenerateBootArt();
+    auto* cam = scene.CreateObject("Main Camera")->AddComponent<engine::Camera>();
+    // Tall screens see more height rather than losing the sides.
+    cam->orthographicSize = std::max(5.f, 3.f / cam->aspect());
+    cam->backgroundColor = {0.10f, 0.16f, 0.32f, 1};
+
+    auto* glow = scene.CreateObject("Glow")->AddComponent<engine::SpriteRenderer>();
+    glow->sprite = engine::Sprite::Named("glow_soft", 12.f);
+    glow->color = {0.45f, 0.65f, 1.f, 0.5f};
+    glow->sortingOrder = -10;
+
+    for (int i = 0; i < 7; ++i) {
+        float a = (i - 3) * 0.42f;
+        engine::Vector2 home{2.25f * std::sin(a), 0.6f - 1.4f * std::cos(a)};
+        auto* o = scene.CreateObject("Bubble " + std::to_string(i + 1));
+        auto* sr = o->AddComponent<engine::SpriteRenderer>();
+        sr->sprite = engine::Sprite::Named("bubble_normal_" + std::to_string(i + 1), 128.f);
+        sr->sortingOrder = i;
+        o->transform.SetLocalScale(i == 3 ? 1.1f : 0.85f);
+        o->AddComponent<BootBob>(home, i * 0.9f);
+    }
+
+    auto* canvasObject = scene.CreateObject("Canvas");
+    canvasObject->AddComponent<engine::Canvas>();
+    auto* title = scene.CreateObject("Title", &canvasObject->transform);
+    auto* text = title->AddComponent<engine::Text>();
+    text->text = "Bubble Rescue";
+    text->fontSize = 84;
+    text->fontStyle = engine::FontStyle::Bold;
+    text->color = {1.f, 0.86f, 0.30f, 1};
+    text->outline = true;
+    text->outlineWidth = 5.f;
+    text->outlineColor = {0.35f, 0.12f, 0.05f, 1};
+    text->raycastTarget = false;
+    text->rectTransform().Place({0.5f, 1.f}, {0, -260}, {720, 140});
+    auto* hint = scene.CreateObject("Hint", &canvasObject->transform);
+    auto* hintText = hint->AddComponent<engine::Text>();
+    hintText->text = "loading...";
+    hintText->fontSize = 36;
+    hintText->color = {0.85f, 0.90f, 1.f, 0.85f};
+    hintText->raycastTarget = false;
+    hintText->rectTransform().Place({0.5f, 0.f}, {0, 160}, {600, 60});
+}
 
 std::unique_ptr<engine::PrefStore> OpenPrefs(const Options& options) {
     std::error_code ec;
@@ -23,6 +110,53 @@ std::unique_ptr<engine::PrefStore> OpenPrefs(const Options& options) {
     if (ec)
         engine::Log::Error("cannot create data folder " + options.dataDir + ": " + ec.message());
     return std::make_unique<engine::PrefStore>(options.dataDir + "/prefs.db");
+}
+
+int RunHeadless(engine::Runtime& runtime, const Options& options) {
+    engine::HeadlessHost host(runtime);
+    host.Step(static_cast<int>(options.frames));
+    runtime.Quit();
+    std::printf("ran %lld ticks (%.3f s of game time)\n",
+                static_cast<long long>(engine::Time::frameCount()), engine::Time::time());
+    return 0;
+}
+
+int RunOffscreen(engine::Runtime& runtime, const Options& options) {
+    engine::OffscreenHost host(runtime, options.width, options.height);
+    if (!host.ok()) {
+        std::fprintf(stderr, "bubble-rescue: %s\n", host.error().c_str());
+        return 1;
+    }
+    host.Step(static_cast<int>(options.frames));
+    runtime.Quit();
+    std::string error;
+    if (!host.SavePng(options.screenshot, error)) {
+        std::fprintf(stderr, "bubble-rescue: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("wrote %s (%dx%d) after %lld ticks\n", options.screenshot.c_str(), host.width(),
+                host.height(), static_cast<long long>(engine::Time::frameCount()));
+    return 0;
+}
+
+int RunWindow(engine::Runtime& runtime, const Options& options) {
+    static const char* kHowTo =
+        "To run without a window:\n"
+        "  bubble-rescue --headless --frames N             run N ticks headless\n"
+        "  bubble-rescue --screenshot out.png --frames N   draw offscreen into a PNG\n";
+    engine::WindowConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    config.software = options.software;
+    engine::WindowHost host(runtime, config);
+    std::string error;
+    if (!host.Open(error)) {
+        std::fprintf(stderr, "bubble-rescue: cannot open the game window: %s.\n%s", error.c_str(),
+                     kHowTo);
+        return 2;
+    }
+    host.Run(options.frames);
+    return 0;
 }
 
 }  // namespace
@@ -38,22 +172,21 @@ int RunGame(const Options& options) {
     runtime.sceneManager().Register("Boot", BuildBootScene);
     runtime.sceneManager().LoadScene("Boot");
 
-    if (options.host == HostKind::Window || options.host == HostKind::Offscreen) {
-        std::fputs(
-            "bubble-rescue: the window and the offscreen renderer are not built yet; "
-            "run with --headless --frames N\n",
-            stderr);
-        engine::PrefStore::SetDefault(nullptr);
-        return 2;
+    engine::Screen::SetSize(options.width, options.height);
+    int code = 0;
+    switch (options.host) {
+        case HostKind::Window:
+            code = RunWindow(runtime, options);
+            break;
+        case HostKind::Offscreen:
+            code = RunOffscreen(runtime, options);
+            break;
+        case HostKind::Headless:
+            code = RunHeadless(runtime, options);
+            break;
     }
-
-    engine::HeadlessHost host(runtime);
-    host.Step(static_cast<int>(options.frames));
-    runtime.Quit();
-    std::printf("ran %lld ticks (%.3f s of game time)\n",
-                static_cast<long long>(engine::Time::frameCount()), engine::Time::time());
     engine::PrefStore::SetDefault(nullptr);
-    return 0;
+    return code;
 }
 
 }  // namespace app

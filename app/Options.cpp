@@ -12,6 +12,15 @@ bool ParseNumber(const char* text, T& out) {
     auto [ptr, ec] = std::from_chars(text, end, out);
     return ec == std::errc() && ptr == end;
 }
+
+// "WxH" with both sides between 16 and 8192 pixels.
+bool ParseSize(const std::string& text, int& w, int& h) {
+    auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    std::string a = text.substr(0, x), b = text.substr(x + 1);
+    if (!ParseNumber(a.c_str(), w) || !ParseNumber(b.c_str(), h)) return false;
+    return w >= 16 && h >= 16 && w <= 8192 && h <= 8192;
+}
 }  // namespace
 
 std::string DefaultDataDir() {
@@ -27,6 +36,8 @@ std::string Usage() {
            "  --headless            run without a window (needs --frames)\n"
            "  --frames N            run N ticks of 1/60 s, then stop\n"
            "  --screenshot FILE     draw offscreen and write FILE (PNG) after the last tick\n"
+           "  --size WxH            screen size in pixels (default 450x800)\n"
+           "  --software            draw the window with SDL's software renderer\n"
            "  --seed N              seed of the game's random numbers\n"
            "  --data-dir DIR        folder of the saved progress\n"
            "  --content-dir DIR     folder of the game's data\n"
@@ -70,6 +81,16 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         } else if (arg == "--content-dir") {
             if (!value(v)) return false;
             out.contentDir = v;
+        } else if (arg == "--size") {
+            if (!value(v)) return false;
+            if (!ParseSize(v, out.width, out.height)) {
+                error = "--size needs WIDTHxHEIGHT in pixels (16 to 8192 each), got '" +
+                        std::string(v) + "'";
+                return false;
+            }
+            out.sizeGiven = true;
+        } else if (arg == "--software") {
+            out.software = true;
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             out.screenshot = v;

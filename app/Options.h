@@ -14,9 +14,13 @@ struct Options {
     std::int64_t frames = -1;  ///< ticks to run; -1 runs until the window closes
     std::uint64_t seed = 0;
     bool seedGiven = false;
-    std::string dataDir;       ///< folder of the preference store
-    std::string screenshot;    ///< PNG written after the last frame (offscreen)
-    std::string contentDir;    ///< overrides the content folder
+    std::string dataDir;     ///< folder of the preference store
+    std::string screenshot;  ///< PNG written after the last frame (offscreen)
+    std::string contentDir;  ///< overrides the content folder
+    int width = 450;         ///< screen size of the window or the offscreen surface
+    int height = 800;
+    bool sizeGiven = false;
+    bool software = false;  ///< SDL's software renderer for the window
     bool help = false;
 };
 

@@ -9,7 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
 #include "engine/runtime/Behaviour.h"
-#include "engine/render/TweenTargets.h"
+#include "engine/tween/AlphaTarget.h"
 
 namespace engine {
 

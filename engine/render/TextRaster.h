@@ -24,6 +24,9 @@ public:
     /// Pixel size of the text (lines × widest line) as last rendered.
     Vector2 pixelSize() const { return {float(fill_.width()), float(fill_.height())}; }
 
+    /// Where a block of `size` goes inside `box` (y up) for an alignment; with an
+    /// empty box, the block is placed so that its anchor point is at the box's origin.
+    static Rect Place(Vector2 size, Rect box, TextAnchor alignment);
     /// Size in pixels the text would take without rendering it.
     static Vector2 Measure(const std::string& text, FontStyle style, int pixelSize);
 

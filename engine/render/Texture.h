@@ -63,6 +63,14 @@ private:
     std::uint64_t version_ = 0;
 };
 
+/// Tells drawing backends that a texture is gone, so they free their copy.
+struct TextureEvents {
+    using Listener = void (*)(void* user, std::uint64_t textureId);
+    static void AddListener(Listener listener, void* user);
+    static void RemoveListener(Listener listener, void* user);
+    static void NotifyReleased(std::uint64_t textureId);
+};
+
 /// The named textures of the run, generated once at start-up and kept in memory.
 class TextureCache {
 public:

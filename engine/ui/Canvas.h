@@ -53,6 +53,8 @@ public:
     RectTransform& rectTransform() const { return *rect_; }
     Camera* camera() const;
     std::uint64_t serial() const { return serial_; }
+    /// No canvas above it; nested canvases draw as part of their root.
+    bool isRootCanvas() const;
 
     /// Lays out every canvas now (positions of interface elements become current).
     static void ForceUpdateCanvases();

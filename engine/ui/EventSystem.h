@@ -20,6 +20,11 @@ public:
     /// The topmost element that takes hits at a screen point, or nullptr.
     static Graphic* Raycast(Vector2 screen);
 
+    /// A button going away stops being the pressed one.
+    void Forget(const Button* button);
+    /// The button a hit on `graphic` goes to: the nearest live one up its tree.
+    static Button* ButtonFor(Graphic* graphic);
+
     void BeginTick() override;
     void EndTick() override;
     void OnObjectFreed(GameObject& object) override;

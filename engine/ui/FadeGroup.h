@@ -2,8 +2,8 @@
 // subtree; nested groups multiply their alpha.
 #pragma once
 
-#include "engine/render/TweenTargets.h"
 #include "engine/runtime/Behaviour.h"
+#include "engine/tween/AlphaTarget.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/render/Sprite.h"
-#include "engine/render/TweenTargets.h"
+#include "engine/tween/AlphaTarget.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -15,7 +15,12 @@ public:
     /// Horizontal: Left 0, Right 1. Vertical: Bottom 0, Top 1.
     /// Radial360: Bottom 0, Right 1, Top 2, Left 3.
     enum Origin { OriginLeft = 0, OriginRight = 1, OriginBottom = 0, OriginTop = 1 };
-    enum RadialOrigin { Radial360Bottom = 0, Radial360Right = 1, Radial360Top = 2, Radial360Left = 3 };
+    enum RadialOrigin {
+        Radial360Bottom = 0,
+        Radial360Right = 1,
+        Radial360Top = 2,
+        Radial360Left = 3
+    };
 
     /// No texture draws a plain rectangle of the colour.
     Sprite sprite;

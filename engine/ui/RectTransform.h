@@ -2,23 +2,22 @@
 // fractions of the parent's rectangle; the anchored position places the pivot
 // relative to the anchors; the size delta is what the rectangle adds to the
 // anchors' span. The element's transform follows, so its world position is right
-// for world objects that fly to or from interface elements.
+// for world objects that fly to or from interface elements; a move made through
+// the transform (a tween, SetPosition) is taken into the anchored position at the
+// next layout. Before its first layout an element's own local position is not
+// read: place new elements with the setters below.
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/render/TweenTargets.h"
 #include "engine/runtime/Behaviour.h"
 #include "engine/runtime/Transform.h"
+#include "engine/tween/AnchoredTarget.h"
 
 namespace engine {
 
 class Canvas;
 
-class RectTransform : public Behaviour
-#ifdef BR_HAS_ANCHORED_TARGET
-    , public IAnchoredTarget
-#endif
-{
+class RectTransform : public Behaviour, public IAnchoredTarget {
 public:
     Vector2 anchorMin() const { return anchorMin_; }
     Vector2 anchorMax() const { return anchorMax_; }
@@ -28,9 +27,9 @@ public:
     void SetAnchorMin(Vector2 v);
     void SetAnchorMax(Vector2 v);
     void SetAnchors(Vector2 min, Vector2 max);
-    void SetAnchoredPosition(Vector2 v);
+    void SetAnchoredPosition(Vector2 v) override;
     void SetSizeDelta(Vector2 v);
-    /// Changes the pivot; the rectangle moves around the new pivot (as in an editor).
+    /// Changes the pivot, keeping the anchored position (so the rectangle moves).
     void SetPivot(Vector2 v);
 
     /// Lower-left corner relative to the lower-left anchor, and upper-right corner
@@ -68,8 +67,11 @@ public:
     Affine2 localToScreen() const;
 
     // Tween target: the anchored position.
-    Vector2 GetAnchoredPosition() const { return anchoredPosition_; }
-    GameObject* anchoredOwner() { return &gameObject(); }
+    Vector2 GetAnchoredPosition() const override { return anchoredPosition_; }
+    GameObject* anchoredOwner() override { return &gameObject(); }
+
+    /// The rectangle of an object, added if it has none yet.
+    static RectTransform& Of(GameObject& object);
 
     void Awake() override;
 
@@ -78,6 +80,11 @@ public:
     void SyncTransform();
 
 private:
+    void Adopt();
+    void Write();
+    void WriteChildren();
+    bool isCanvasRoot() const;
+
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
     Vector2 anchoredPosition_{};

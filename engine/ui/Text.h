@@ -6,7 +6,7 @@
 
 #include "engine/render/Font.h"
 #include "engine/render/TextRaster.h"
-#include "engine/render/TweenTargets.h"
+#include "engine/tween/AlphaTarget.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {

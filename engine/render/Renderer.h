@@ -1,0 +1,62 @@
+// Renderer: the run-wide drawing facility. Each frame it draws the world's sprites
+// and text sorted by (layer, order, creation), with camera and world canvases in
+// that sort, then the overlay canvases. Without a target (the "none" backend) it
+// draws nothing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/runtime/Runtime.h"
+
+namespace engine {
+
+class RenderTarget;
+class WorldDrawable;
+class Canvas;
+
+class Renderer : public RuntimeModule {
+public:
+    explicit Renderer(RenderTarget* target = nullptr) : target_(target) {}
+    /// The renderer of the current runtime, added (without a target) if missing.
+    static Renderer& Ensure();
+
+    void SetTarget(RenderTarget* target) { target_ = target; }
+    RenderTarget* target() const { return target_; }
+
+    void Render() override;
+    std::int64_t framesDrawn() const { return frames_; }
+    /// Items drawn in the last frame (sprites, texts and interface graphics).
+    int itemsDrawn() const { return items_; }
+
+    // Registries of what is live, kept by the drawables themselves.
+    static void Add(WorldDrawable* d);
+    static void Remove(WorldDrawable* d);
+    static void Add(Canvas* c);
+    static void Remove(Canvas* c);
+    static const std::vector<Canvas*>& canvases();
+    static const std::vector<WorldDrawable*>& drawables();
+    /// Creation order shared by everything drawn.
+    static std::uint64_t NextSerial();
+
+    /// Draws one canvas's graphics in hierarchy order (later siblings on top).
+    static int DrawCanvas(Canvas& canvas, class RenderContext& ctx);
+
+private:
+    struct Item {
+        int layerOrder;
+        int order;
+        int group;  // sprites before canvases on equal keys
+        std::uint64_t serial;
+        WorldDrawable* drawable;
+        Canvas* canvas;
+    };
+
+    RenderTarget* target_;
+    std::int64_t frames_ = 0;
+    int items_ = 0;
+    std::vector<Item> sorted_;
+    std::vector<Canvas*> overlays_;
+};
+
+}  // namespace engine
