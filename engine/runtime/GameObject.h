@@ -88,6 +88,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
+    bool freeing_ = false;  // in the batch being freed now
     std::vector<std::unique_ptr<Behaviour>> components_;
 };
 

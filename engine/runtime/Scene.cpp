@@ -128,9 +128,14 @@ void Scene::FreeMarked() {
                 break;
             }
     }
+    // The batch is fixed here: objects that OnDestroy marks from now on go in the
+    // next round, with their own OnDestroy.
     std::vector<GameObject*> marked;
     for (auto& o : objects_)
-        if (o->destroying_) marked.push_back(o.get());
+        if (o->destroying_) {
+            o->freeing_ = true;
+            marked.push_back(o.get());
+        }
     if (marked.empty()) return;
 
     for (GameObject* o : marked) {
@@ -147,24 +152,22 @@ void Scene::FreeMarked() {
         for (auto& m : moduleOrder_) m->OnObjectDestroyed(*o);
         if (rt) rt->NotifyObjectFreed(*o);
     }
-    // Unlink the marked subtrees from the survivors before anything is freed.
+    // Unlink the batch from the survivors before anything is freed.
     for (GameObject* o : marked) {
         Transform* p = o->transform.parent();
-        if (p && !p->gameObject().destroying_) o->transform.DetachFromParent();
+        if (p && !p->gameObject().freeing_) o->transform.DetachFromParent();
     }
     for (GameObject* o : marked) {
         o->transform.parent_ = nullptr;
         o->transform.children_.clear();
     }
-    auto isFreed = [](Behaviour* b) { return b == nullptr || b->destroyed_; };
+    auto isFreed = [](Behaviour* b) { return b == nullptr || b->gameObject_->freeing_; };
     behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), isFreed),
                       behaviours_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), isFreed),
                         pendingStart_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const std::unique_ptr<GameObject>& o) {
-                                      return o->destroying_;
-                                  }),
+                                  [](const std::unique_ptr<GameObject>& o) { return o->freeing_; }),
                    objects_.end());
 }
 

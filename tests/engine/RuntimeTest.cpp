@@ -62,8 +62,8 @@ TEST_F(RuntimeTest, LifecycleOrderFromCreationToDestruction) {
     host.Step();
     EXPECT_EQ(scene().Find("a"), nullptr);
     const std::vector<std::string> expected = {
-        "a:Awake@1",  "a:OnEnable@1",  "a:Start@2",
-        "a:Update@2", "a:Update@3",    // destroyed here: no update in the tick that frees it
+        "a:Awake@1",     "a:OnEnable@1", "a:Start@2",
+        "a:Update@2",    "a:Update@3",  // destroyed here: no update in the tick that frees it
         "a:OnDisable@4", "a:OnDestroy@4"};
     EXPECT_EQ(g_trace, expected);
 }
@@ -79,8 +79,8 @@ TEST_F(RuntimeTest, InactiveObjectsGetNothingUntilActivated) {
     EXPECT_EQ(g_trace, (std::vector<std::string>{"c:Awake@1"}));
     parent->SetActive(true);
     host.Step();
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"c:Awake@1", "c:OnEnable@4", "c:Start@5",
-                                                 "c:Update@5"}));
+    EXPECT_EQ(g_trace,
+              (std::vector<std::string>{"c:Awake@1", "c:OnEnable@4", "c:Start@5", "c:Update@5"}));
     g_trace.clear();
     parent->SetActive(false);
     host.Step();
@@ -104,8 +104,8 @@ TEST_F(RuntimeTest, DisabledBehaviourSkipsUpdateButObjectStaysActive) {
     host.Step();
     r->SetEnabled(true);
     host.Step();
-    const std::vector<std::string> expected = {"r:Awake@1",     "r:OnEnable@1", "r:Start@2",
-                                               "r:Update@2",    "r:OnDisable@2", "r:OnEnable@3",
+    const std::vector<std::string> expected = {"r:Awake@1",  "r:OnEnable@1",  "r:Start@2",
+                                               "r:Update@2", "r:OnDisable@2", "r:OnEnable@3",
                                                "r:Update@4"};
     EXPECT_EQ(g_trace, expected);
 }
@@ -122,6 +122,31 @@ TEST_F(RuntimeTest, DestroyingAParentFreesTheSubtreeAndKeepsSiblings) {
     ASSERT_EQ(root->transform.childCount(), 1);
     EXPECT_EQ(&root->transform.GetChild(0)->gameObject(), b);
     EXPECT_EQ(g_trace.back(), "a1:OnDestroy@3");
+}
+
+// Destroys another object from its own OnDestroy.
+struct TakesAlong : Recorder {
+    GameObject* other = nullptr;
+    using Recorder::Recorder;
+    void OnDestroy() override {
+        Recorder::OnDestroy();
+        Destroy(other);
+    }
+};
+
+TEST_F(RuntimeTest, AnObjectDestroyedFromOnDestroyGetsItsOwnOnDestroy) {
+    GameObject* a = scene().CreateObject("a");
+    GameObject* b = scene().CreateObject("b");
+    b->AddComponent<Recorder>("b");
+    a->AddComponent<TakesAlong>("a")->other = b;
+    host.Step();
+    g_trace.clear();
+    Destroy(a);
+    host.Step();
+    EXPECT_EQ(scene().objectCount(), 0u);
+    const std::vector<std::string> expected = {"b:Update@3", "a:OnDisable@3", "a:OnDestroy@3",
+                                               "b:OnDisable@3", "b:OnDestroy@3"};
+    EXPECT_EQ(g_trace, expected);
 }
 
 TEST_F(RuntimeTest, TransformTreeKeepsWorldPlacementWhenReparented) {
@@ -176,8 +201,9 @@ TEST(SceneManagerTest, ProgressHoldsAtNineTenthsUntilActivationIsAllowed) {
     EXPECT_FLOAT_EQ(op->progress(), 1.f);
     EXPECT_EQ(sm.GetActiveScene()->name(), "B");
     EXPECT_EQ(sm.GetActiveScene()->Find("fromA"), nullptr);
-    EXPECT_NE(std::find(g_trace.begin(), g_trace.end(), "A:OnDestroy@" +
-                        std::to_string(Time::frameCount())), g_trace.end());
+    EXPECT_NE(std::find(g_trace.begin(), g_trace.end(),
+                        "A:OnDestroy@" + std::to_string(Time::frameCount())),
+              g_trace.end());
     EXPECT_EQ(sm.LoadSceneAsync("Nowhere"), nullptr);
 }
 
