@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include "app/BoardCommands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +10,7 @@
 
 #include <string>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/host/HeadlessHost.h"
@@ -163,6 +166,7 @@ int RunWindow(engine::Runtime& runtime, const Options& options) {
 
 int RunGame(const Options& options) {
     if (!options.contentDir.empty()) engine::Resources::SetContentRoot(options.contentDir);
+    if (options.printCatalogue) return app::PrintCatalogue(stdout, stderr);
     auto prefs = OpenPrefs(options);
     engine::PrefStore::SetDefault(prefs.get());
 
@@ -170,9 +174,23 @@ int RunGame(const Options& options) {
     config.seed = options.seedGiven ? options.seed : 0;
     engine::Runtime runtime(config);
     runtime.sceneManager().Register("Boot", BuildBootScene);
-    runtime.sceneManager().LoadScene("Boot");
-
+    // Only the window plays sound; the other hosts keep the same timing silently.
+    engine::AudioSystem::Install(runtime, options.host == HostKind::Window
+                                              ? engine::AudioBackendKind::Auto
+                                              : engine::AudioBackendKind::Silent);
     engine::Screen::SetSize(options.width, options.height);
+    app::RegisterBoardScenes(runtime.sceneManager());
+    if (options.level > 0) {
+        std::string error;
+        if (!app::StartAtLevel(runtime, options.level, error)) {
+            std::fprintf(stderr, "bubble-rescue: %s\n", error.c_str());
+            engine::PrefStore::SetDefault(nullptr);
+            return 2;
+        }
+    } else {
+        runtime.sceneManager().LoadScene("Boot");
+    }
+
     int code = 0;
     switch (options.host) {
         case HostKind::Window:
@@ -184,6 +202,11 @@ int RunGame(const Options& options) {
         case HostKind::Headless:
             code = RunHeadless(runtime, options);
             break;
+    }
+    std::string boardError;
+    if (app::BoardFailed(boardError)) {
+        std::fprintf(stderr, "bubble-rescue: %s\n", boardError.c_str());
+        code = 1;
     }
     engine::PrefStore::SetDefault(nullptr);
     return code;

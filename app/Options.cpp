@@ -41,6 +41,8 @@ std::string Usage() {
            "  --seed N              seed of the game's random numbers\n"
            "  --data-dir DIR        folder of the saved progress\n"
            "  --content-dir DIR     folder of the game's data\n"
+           "  --level N             open level N directly (development)\n"
+           "  --print-catalogue     print the bubble catalogue as JSON and exit\n"
            "  --help                this text\n";
 }
 
@@ -91,6 +93,14 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             out.sizeGiven = true;
         } else if (arg == "--software") {
             out.software = true;
+        } else if (arg == "--level") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, out.level) || out.level < 1) {
+                error = "--level needs a level number (1 or more), got '" + std::string(v) + "'";
+                return false;
+            }
+        } else if (arg == "--print-catalogue") {
+            out.printCatalogue = true;
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             out.screenshot = v;

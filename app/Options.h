@@ -21,6 +21,8 @@ struct Options {
     int height = 800;
     bool sizeGiven = false;
     bool software = false;  ///< SDL's software renderer for the window
+    int level = 0;             ///< --level N: open this level directly (development)
+    bool printCatalogue = false;
     bool help = false;
 };
 

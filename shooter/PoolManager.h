@@ -76,6 +76,7 @@ public:
     /// As GetEffectWall, run by the manager itself, so the splash always comes back.
     void ShowEffectWall(int index, engine::Vector2 position);
 
+    void Awake() override;
     void Update() override;
     void OnDestroy() override;
 

@@ -1,0 +1,55 @@
+#include "app/BoardCommands.h"
+
+#include <optional>
+
+#include "board/BubbleCatalogue.h"
+#include "board/GameController.h"
+#include "board/GameDefine.h"
+#include "board/GameManager.h"
+#include "board/MainGameScene.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/SceneManager.h"
+#include "progression/PlayerData.h"
+
+namespace app {
+
+void RegisterBoardScenes(engine::SceneManager& scenes) {
+    if (!scenes.IsRegistered(board::GameManager::SCENE_MAINSCENE))
+        scenes.Register(board::GameManager::SCENE_MAINSCENE, board::BuildMainGameScene);
+}
+
+bool StartAtLevel(engine::Runtime& runtime, int level, std::string& error) {
+    if (level < 1 || level > board::GameDefine::MAX_LEVEL) {
+        error = "--level needs a level number from 1 to " +
+                std::to_string(board::GameDefine::MAX_LEVEL) + ", got " + std::to_string(level);
+        return false;
+    }
+    progression::PlayerData::CurrentLevel(level);
+    RegisterBoardScenes(runtime.sceneManager());
+    board::GameController::ClearLoadError();
+    // Until the level map exists there is nowhere safe to return to: the run ends and
+    // the host reports the message.
+    board::GameController::onLoadError = [rt = &runtime](const std::string&) { rt->Quit(); };
+    runtime.sceneManager().LoadScene(board::GameManager::SCENE_MAINSCENE);
+    return true;
+}
+
+int PrintCatalogue(std::FILE* out, std::FILE* err) {
+    std::string error;
+    std::optional<board::BubbleCatalogue> catalogue =
+        board::BubbleCatalogue::Load(board::BubbleCatalogue::kResource, &error);
+    if (!catalogue) {
+        std::fprintf(err, "bubble-rescue: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string text = catalogue->ToJsonText();
+    std::fwrite(text.data(), 1, text.size(), out);
+    return 0;
+}
+
+bool BoardFailed(std::string& message) {
+    message = board::GameController::LoadError();
+    return !message.empty();
+}
+
+}  // namespace app

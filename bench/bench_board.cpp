@@ -1,0 +1,74 @@
+// Board set-up of the largest shipped level: parsing its file, and building the level
+// scene up to its first frame (catalogue, pools, grid and every bubble).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "board/GameController.h"
+#include "board/GameManager.h"
+#include "board/MainGameScene.h"
+#include "board/MapLoader.h"
+#include "engine/core/Log.h"
+#include "engine/host/HeadlessHost.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/resources/Resources.h"
+#include "engine/runtime/Runtime.h"
+#include "progression/PlayerData.h"
+
+namespace {
+
+// File number of the shipped level with the most rows.
+int LargestLevelFile() {
+    int best = 0, bestRows = -1;
+    for (int file = 0; engine::Resources::Exists(board::MapLoader::LevelResource(file)); ++file) {
+        auto map = board::MapLoader::GetMap(file);
+        if (map && map->row > bestRows) {
+            bestRows = map->row;
+            best = file;
+        }
+    }
+    return best;
+}
+
+void BM_ParseLargestLevel(benchmark::State& state) {
+    const int file = LargestLevelFile();
+    for (auto _ : state) {
+        auto map = board::MapLoader::GetMap(file);
+        benchmark::DoNotOptimize(map);
+    }
+    state.SetLabel("level " + std::to_string(file + 1));
+}
+BENCHMARK(BM_ParseLargestLevel)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildLargestLevel(benchmark::State& state) {
+    engine::Log::SetEcho(false);
+    engine::PrefStore prefs(":memory:");
+    engine::PrefStore::SetDefault(&prefs);
+    const int file = LargestLevelFile();
+    progression::PlayerData::CurrentLevel(file + 1);
+    engine::Runtime runtime;
+    engine::HeadlessHost host(runtime);
+    runtime.sceneManager().Register(board::GameManager::SCENE_MAINSCENE, board::BuildMainGameScene);
+    // The first build also draws the board's pictures and the sound manager's voices,
+    // which the game does once per run.
+    runtime.sceneManager().LoadScene(board::GameManager::SCENE_MAINSCENE);
+    host.Step(2);
+    std::int32_t bubbles = 0;
+    for (auto _ : state) {
+        runtime.sceneManager().LoadScene(board::GameManager::SCENE_MAINSCENE);
+        host.Step(2);  // activation, then the board's Start before the first frame ends
+        board::GameController* board = board::GameController::Instance;
+        if (!board || !board->ready()) {
+            state.SkipWithError(board::GameController::LoadError().c_str());
+            break;
+        }
+        bubbles = board->BubbleCount();
+    }
+    state.counters["bubbles"] = bubbles;
+    state.SetLabel("level " + std::to_string(file + 1));
+    engine::PrefStore::SetDefault(nullptr);
+    engine::Log::SetEcho(true);
+}
+BENCHMARK(BM_BuildLargestLevel)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,17 @@
+// BoardDecorations: the behaviours the board's pooled decorations carry beyond their
+// pictures (buddies, colour skins, group colours, bogs, ice blocks, countdowns).
+#pragma once
+
+#include "shooter/PoolItem.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace board {
+
+/// Adds to a new pooled object of `item` the decoration behaviour its kind needs; the
+/// pool table's decorator (shooter::DefaultPoolTable).
+void DecoratePoolItem(shooter::PoolItem item, engine::GameObject& object);
+
+}  // namespace board

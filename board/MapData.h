@@ -1,0 +1,47 @@
+// MapData: one parsed level file (layout, moves, goal, star thresholds), owned by the
+// board controller for the life of the level.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/GameManager.h"
+#include "board/Grid2D.h"
+#include "engine/resources/Json.h"
+
+namespace board {
+
+struct MapData {
+    /// Columns of every level.
+    static constexpr std::int32_t kColumns = 11;
+    /// Deepest "y" accepted; guards the grid allocation against a corrupt file.
+    static constexpr std::int32_t kMaxRows = 1000;
+
+    std::int32_t id_level = 0;
+    std::int32_t steps_num = 0;
+    /// Name of the last member of "target_bubbles"; absent when the object is empty.
+    std::optional<std::string> nameTarget;
+    std::int32_t countTarget = 0;
+    std::vector<std::int32_t> targetScores;
+    /// Bubble IDs per cell after the 0<->7 / 100 rewrite; 0 = empty.
+    Grid2D<std::int32_t> bubbles;
+    std::int32_t row = 0;
+    std::int32_t col = kColumns;
+    /// The goal kind's mode; also written to GameManager::eMode by Parse.
+    ModeGame mode = ModeGame::Pop_The_Top;
+
+    /// Mode selected by a "target_bubbles" member name.
+    static ModeGame ModeOfTarget(const std::optional<std::string>& nameTarget);
+    /// The ID a level file's "id" is stored as; nullopt for an explicitly empty cell (100).
+    static std::optional<std::int32_t> RewriteId(std::int64_t fileId);
+
+    /// Builds the record from a parsed level resource. On failure returns nothing and
+    /// sets `error` to a line naming `resource` and the offending key; on success sets
+    /// GameManager::eMode.
+    static std::optional<MapData> FromJson(const engine::Json& data, const std::string& resource,
+                                           std::string* error);
+};
+
+}  // namespace board
