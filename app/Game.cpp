@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "app/BoardCommands.h"
+#include "app/ServiceCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,7 +174,15 @@ int RunGame(const Options& options) {
     engine::RuntimeConfig config;
     config.seed = options.seedGiven ? options.seed : 0;
     engine::Runtime runtime(config);
-    runtime.sceneManager().Register("Boot", BuildBootScene);
+    // The first scene holds the service kernel (which survives every scene change) and,
+    // until the home screen exists, the title placeholder.
+    const services::ServiceSettings serviceSettings =
+        app::MakeServiceSettings(options.dataDir, options.remoteConfigFile);
+    runtime.sceneManager().Register("Loading", [serviceSettings](engine::Scene& scene) {
+        services::InstallServices(scene, serviceSettings);
+        BuildBootScene(scene);
+    });
+    runtime.sceneManager().LoadScene("Loading");
     // Only the window plays sound; the other hosts keep the same timing silently.
     engine::AudioSystem::Install(runtime, options.host == HostKind::Window
                                               ? engine::AudioBackendKind::Auto
@@ -187,8 +196,6 @@ int RunGame(const Options& options) {
             engine::PrefStore::SetDefault(nullptr);
             return 2;
         }
-    } else {
-        runtime.sceneManager().LoadScene("Boot");
     }
 
     int code = 0;

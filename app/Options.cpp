@@ -43,6 +43,8 @@ std::string Usage() {
            "  --content-dir DIR     folder of the game's data\n"
            "  --level N             open level N directly (development)\n"
            "  --print-catalogue     print the bubble catalogue as JSON and exit\n"
+           "  --remote-config FILE  JSON file that plays the remote-configuration server\n"
+           "  --print-event-log     print the service layer's event log as JSON lines and exit\n"
            "  --help                this text\n";
 }
 
@@ -101,6 +103,11 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             }
         } else if (arg == "--print-catalogue") {
             out.printCatalogue = true;
+        } else if (arg == "--remote-config") {
+            if (!value(v)) return false;
+            out.remoteConfigFile = v;
+        } else if (arg == "--print-event-log") {
+            out.printEventLog = true;
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             out.screenshot = v;

@@ -23,6 +23,8 @@ struct Options {
     bool software = false;  ///< SDL's software renderer for the window
     int level = 0;             ///< --level N: open this level directly (development)
     bool printCatalogue = false;
+    std::string remoteConfigFile;  ///< JSON file that plays the remote-configuration server
+    bool printEventLog = false;
     bool help = false;
 };
 

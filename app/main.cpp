@@ -5,6 +5,7 @@
 
 #include "app/Options.h"
 #include "app/Game.h"
+#include "app/ServiceCommands.h"
 
 int main(int argc, char** argv) {
     app::Options options;
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage().c_str(), stdout);
         return 0;
     }
+    if (options.printEventLog) return app::PrintEventLog(options.dataDir);
     return app::RunGame(options);
 }

@@ -17,8 +17,10 @@ void GameObject::Attach(std::unique_ptr<Behaviour> behaviour) {
     Behaviour* b = behaviour.get();
     b->gameObject_ = this;
     components_.push_back(std::move(behaviour));
-    b->Awake();
+    // Registered before Awake: an Awake that moves the object to another scene
+    // (DontDestroyOnLoad) takes the behaviour along instead of leaving a second entry.
     scene_->Register(b);
+    b->Awake();
     b->UpdateLive();
 }
 

@@ -229,4 +229,26 @@ TEST(SceneManagerTest, PersistentObjectsSurviveSceneChanges) {
     EXPECT_EQ(g_trace.back().rfind("keep:Update", 0), 0u) << "the keeper still updates";
 }
 
+struct KeepsItself : Recorder {
+    using Recorder::Recorder;
+    void Awake() override {
+        Recorder::Awake();
+        DontDestroyOnLoad(&gameObject());
+    }
+};
+
+TEST(SceneManagerTest, APersistentObjectMovedInAwakeUpdatesOncePerTick) {
+    g_trace.clear();
+    Runtime runtime;
+    HeadlessHost host(runtime);
+    runtime.sceneManager().Register("A", [](Scene& s) {
+        s.CreateObject("keeper")->AddComponent<KeepsItself>("k");
+    });
+    runtime.sceneManager().LoadScene("A");
+    host.Step(3);
+    const std::vector<std::string> expected = {"k:Awake@1", "k:OnEnable@1", "k:Start@2",
+                                               "k:Update@2", "k:Update@3"};
+    EXPECT_EQ(g_trace, expected);
+}
+
 }  // namespace

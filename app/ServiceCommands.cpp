@@ -1,0 +1,26 @@
+#include "app/ServiceCommands.h"
+
+#include "sdk/EventLog.h"
+
+namespace app {
+
+services::ServiceSettings MakeServiceSettings(const std::string& dataDir,
+                                              const std::string& remoteConfigFile) {
+    services::ServiceSettings settings = services::ServiceSettings::ForDataDir(dataDir);
+    settings.remoteConfigServerFile = remoteConfigFile;
+    return settings;
+}
+
+int PrintEventLog(const std::string& dataDir, std::FILE* out) {
+    const std::string path = services::ServiceSettings::ForDataDir(dataDir).eventLogPath;
+    std::vector<sdk::EventRow> rows;
+    std::string error;
+    if (!sdk::EventLog::ReadFile(path, rows, error)) {
+        std::fprintf(stderr, "bubble-rescue: cannot print the event log: %s\n", error.c_str());
+        return 1;
+    }
+    for (const sdk::EventRow& row : rows) std::fprintf(out, "%s\n", sdk::ToJsonLine(row).c_str());
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#include "services/kernel/LogParameter.h"
+
+#include <utility>
+
+namespace services {
+
+LogParameter::LogParameter(std::string key, std::string value)
+    : stringKey(std::move(key)), type(ParamType::StringType), stringValue(std::move(value)) {}
+LogParameter::LogParameter(std::string key, const char* value)
+    : LogParameter(std::move(key), std::string(value ? value : "")) {}
+LogParameter::LogParameter(std::string key, int value)
+    : stringKey(std::move(key)), type(ParamType::IntType), intValue(value) {}
+LogParameter::LogParameter(std::string key, float value)
+    : stringKey(std::move(key)), type(ParamType::FloatType), floatValue(value) {}
+LogParameter::LogParameter(std::string key, bool value)
+    : stringKey(std::move(key)), type(ParamType::BooleanType), boolValue(value) {}
+LogParameter::LogParameter(ParameterEnum key, std::string value)
+    : LogParameter(std::string(NameOf(key)), std::move(value)) {}
+LogParameter::LogParameter(ParameterEnum key, const char* value)
+    : LogParameter(std::string(NameOf(key)), value) {}
+LogParameter::LogParameter(ParameterEnum key, int value)
+    : LogParameter(std::string(NameOf(key)), value) {}
+LogParameter::LogParameter(ParameterEnum key, float value)
+    : LogParameter(std::string(NameOf(key)), value) {}
+LogParameter::LogParameter(ParameterEnum key, bool value)
+    : LogParameter(std::string(NameOf(key)), value) {}
+
+sdk::EventParam LogParameter::Param() const {
+    switch (type) {
+        case ParamType::BooleanType:
+            return sdk::EventParam::Text(stringKey, boolValue ? "True" : "False");
+        case ParamType::StringType:
+            return sdk::EventParam::Text(stringKey, stringValue);
+        case ParamType::IntType:
+            return sdk::EventParam::Int(stringKey, intValue);
+        case ParamType::FloatType:
+            return sdk::EventParam::Float(stringKey, floatValue);
+    }
+    return sdk::EventParam::Text(stringKey, stringValue);
+}
+
+}  // namespace services
