@@ -9,13 +9,17 @@
 #include "board/MainGameScene.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/SceneManager.h"
+#include "progression/LevelOpening.h"
 #include "progression/PlayerData.h"
 
 namespace app {
 
 void RegisterBoardScenes(engine::SceneManager& scenes) {
-    if (!scenes.IsRegistered(board::GameManager::SCENE_MAINSCENE))
-        scenes.Register(board::GameManager::SCENE_MAINSCENE, board::BuildMainGameScene);
+    if (scenes.IsRegistered(board::GameManager::SCENE_MAINSCENE)) return;
+    scenes.Register(board::GameManager::SCENE_MAINSCENE, [](engine::Scene& scene) {
+        board::BuildMainGameScene(scene);
+        scene.CreateObject("LevelOpening")->AddComponent<progression::LevelOpening>();
+    });
 }
 
 bool StartAtLevel(engine::Runtime& runtime, int level, std::string& error) {

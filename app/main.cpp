@@ -6,8 +6,10 @@
 #include "app/Options.h"
 #include "app/Game.h"
 #include "app/ServiceCommands.h"
+#include "app/Simulation.h"
 
 int main(int argc, char** argv) {
+    if (app::IsSimulationCommand(argc, argv)) return app::SimulationMain(argc, argv);
     app::Options options;
     std::string error;
     if (!app::ParseOptions(argc, argv, options, error)) {

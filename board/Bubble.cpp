@@ -23,6 +23,7 @@
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Ease.h"
 #include "progression/SoundManager.h"
+#include "shooter/BubbleCollider.h"
 #include "shooter/EffectController.h"
 #include "shooter/PoolObj.h"
 
@@ -417,14 +418,16 @@ void Bubble::ReturnToPool() {
 }
 
 void Bubble::Drop(engine::Vector2 pos, float maxDropTime) {
-    (void)pos;
-    (void)maxDropTime;
     StopCoroutine(push_);
     running = false;
     speed = 0.f;
     if (ball) ball->SetLocalPosition(ballRestPos);
-    // Until the falling physics exists a dropped bubble leaves the board at once.
-    ReturnToPool();
+    status = BubbleStatus::Deactive;
+    auto* fall = shooter::BubbleCollider::Of(*this);
+    if (maxDropTime != 0.f)
+        fall->DropWithMaxTimeDestroy(pos, maxDropTime);
+    else
+        fall->Drop(pos);
 }
 
 std::int32_t Bubble::PopScore(bool bubbleWin, std::int32_t scoreWin) {

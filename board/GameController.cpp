@@ -4,6 +4,7 @@
 
 #include "board/Bubble.h"
 #include "board/BubbleManager.h"
+#include "board/BubbleTimePoison.h"
 #include "board/GameDefine.h"
 #include "board/MapLoader.h"
 #include "board/MathUtils.h"
@@ -16,6 +17,9 @@
 #include "engine/runtime/Scene.h"
 #include "progression/PlayerData.h"
 #include "progression/SoundManager.h"
+#include "shooter/BulletPreload.h"
+#include "shooter/EffectController.h"
+#include "shooter/GunController.h"
 #include "shooter/PoolObj.h"
 
 namespace board {
@@ -32,6 +36,21 @@ bool IsRotatingBoard() {
     return GameManager::eMode == ModeGame::Buddy_Middle;
 }
 
+// Adds the pops to the level score while no head-up display takes the scores.
+class BoardScore : public shooter::ScoreReceiver {
+public:
+    void UpdateScore(std::int32_t value, bool useNumberSuccess) override {
+        GameController* board = GameController::Instance;
+        if (!board) return;
+        board->currentScore += value;
+        if (useNumberSuccess)
+            board->currentScore +=
+                GameDefine::SCORE_MULTIPLIER * std::max(0, GameDefine::NUMBER_SUCCESS);
+    }
+};
+
+BoardScore g_boardScore;
+
 }  // namespace
 
 void GameController::Awake() {
@@ -41,6 +60,8 @@ void GameController::Awake() {
 
 void GameController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    if (shooter::EffectController::scoreReceiver == &g_boardScore)
+        shooter::EffectController::scoreReceiver = nullptr;
 }
 
 float GameController::mapY() const {
@@ -98,6 +119,8 @@ void GameController::Start() {
 
     // 3.
     GameManager::ResetData();
+    if (!shooter::EffectController::scoreReceiver)
+        shooter::EffectController::scoreReceiver = &g_boardScore;
 
     // 4.
     mapID = progression::PlayerData::CurrentLevel();
@@ -138,6 +161,7 @@ bool GameController::GetMapData() {
     GameDefine::GOLD_SCORE = mapData->targetScores[2];
     GameDefine::START_NUMBER_SHOTS = mapData->steps_num;
     GameDefine::NUMBER_SHOTS = mapData->steps_num;
+    GameDefine::NUMBER_SUCCESS = 0;
     GameDefine::USE_BOOSTER_COUNT = 0;
     GameManager::countTarget = mapData->countTarget;
     // No tutorial table yet: no level has a tutorial.
@@ -201,9 +225,11 @@ void GameController::CreateMap() {
         }
     }
     minRow = GetMinRow();
-    // The top line, the next-bubble queue (told lastRowEntry's colour) and the colour
-    // updates of the changing kinds join here as those parts arrive.
-    (void)lastRowEntry;
+    // The next-bubble queue starts from the colour of the lowest row; the top line and
+    // the colour updates of the changing kinds join here as those parts arrive.
+    if (gunController && gunController->bulletPreload)
+        gunController->bulletPreload->CheckLiveOnStart(lastRowEntry ? lastRowEntry->color
+                                                                    : BubbleColor::None);
 }
 
 // --- queries ---------------------------------------------------------------------
@@ -421,7 +447,7 @@ Bubble* GameController::Insert(std::int32_t r, std::int32_t c, std::int32_t ID, 
                                bool* insertSuccess, bool forceNewBall) {
     if (insertSuccess) *insertSuccess = false;
     if (!grid.InBounds(r, c) || !bubbleManager) return nullptr;
-    (void)isCheckTop;  // the top line joins with its part
+    if (isCheckTop) CheckTop(r, c, true);
 
     const BubbleData& entry = bubbleManager->GetData(ID);
     engine::Vector2 pos = GetLocalPos(entry.type, r, c);
@@ -479,6 +505,9 @@ Bubble* GameController::Insert(std::int32_t r, std::int32_t c, std::int32_t ID, 
         case BubbleType::TimePoison:
             listTimePoisonBubbles.push_back(b);
             b->data.valueBad = static_cast<float>(GameDefine::BUBBLE_TIME_POISON_VALUE);
+            if (b->animObject)
+                b->AddTextMeshForTimePoison(
+                    b->animObject->GetComponentInChildren<BubbleTimePoison>(true));
             break;
         case BubbleType::Plaster:
             listPlasterBubbles.push_back(b);
@@ -541,13 +570,21 @@ Bubble* GameController::Insert(std::int32_t r, std::int32_t c, std::int32_t ID, 
 }
 
 Bubble* GameController::RemoveBubble(std::int32_t r, std::int32_t c, bool isCheckTop) {
-    (void)isCheckTop;
     if (!grid.InBounds(r, c)) return nullptr;
     Bubble* b = grid(r, c);
     if (!b) return nullptr;
-    grid(b->row, b->col) = nullptr;
-    for (const Vec2& g : MathUtils::GetRef(b->type, b->row, b->col))
-        if (grid.InBounds(g.R, g.C) && grid(g.R, g.C) == b) grid(g.R, g.C) = nullptr;
+    // Every covered cell tells the top line once: a second notice would count its column
+    // twice. Without isCheckTop the caller notifies when the bubble pops.
+    for (const Vec2& g : MathUtils::GetRef(b->type, b->row, b->col)) {
+        if (grid.InBounds(g.R, g.C) && grid(g.R, g.C) == b) {
+            grid(g.R, g.C) = nullptr;
+            if (isCheckTop) CheckTop(g.R, g.C, false);
+        }
+    }
+    if (grid.InBounds(b->row, b->col) && grid(b->row, b->col) == b) {
+        grid(b->row, b->col) = nullptr;
+        if (isCheckTop) CheckTop(b->row, b->col, false);
+    }
     auto drop = [b](std::vector<Bubble*>& list) {
         list.erase(std::remove(list.begin(), list.end(), b), list.end());
     };

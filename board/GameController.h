@@ -18,11 +18,14 @@
 #include "board/MapData.h"
 #include "board/Vec2.h"
 #include "engine/core/Math.h"
+#include "engine/routine/Routine.h"
 #include "engine/runtime/Behaviour.h"
+#include "shooter/BulletTypes.h"
 
 namespace engine {
 class GameObject;
-}
+struct IAnchoredTarget;
+}  // namespace engine
 namespace shooter {
 class Bullet;
 class CameraController;
@@ -38,6 +41,26 @@ namespace board {
 class Bubble;
 class BubbleManager;
 struct BubbleData;
+
+/// What the shot pipeline did to one bubble, for observers (the simulation mode, tests).
+struct BoardEvent {
+    enum class Kind : std::uint8_t {
+        /// Popped (ordinary pops, touched neighbours, collected buddies).
+        Pop,
+        /// Started to fall.
+        Drop,
+        /// A special bubble's chain handler fired.
+        Handler,
+        /// The middle buddy of a Buddy_Middle level was collected.
+        CollectBuddyMiddle,
+    };
+    Kind kind = Kind::Pop;
+    Vec2 cell{};
+    BubbleType type = BubbleType::None;
+    BubbleColor color = BubbleColor::None;
+    /// Game time of the event.
+    double time = 0.0;
+};
 
 class GameController : public engine::Behaviour {
 public:
@@ -80,7 +103,41 @@ public:
     std::vector<Bubble*> listChangeBubble2s;
     std::vector<Bubble*> listGroupColorBubbles;
     std::vector<Bubble*> listCreateBubbleBubbles;
+    /// Every bubble removed by a group pop, in order.
     std::vector<Bubble*> preDeactiveBubbles;
+
+    // Per-shot state.
+    /// The shot popped something (a group or a special bubble).
+    bool shootSuccess = false;
+    /// Set by the rainbow booster; breaks the combo at the end of the shot.
+    bool fireSpecial = false;
+    /// A group's pop schedule is still running.
+    bool onEffectSimilar = false;
+    /// The end-of-shot step of this shot has started (true between shots).
+    bool finishedShoot = true;
+    bool isHaveBog = false;
+    bool isHavePollute = false;
+    bool isHaveBog2 = false;
+    /// Bubbles cleared by this shot, for the cheer.
+    std::int32_t exclamationBubbleCount = 0;
+    /// Size of the popped group.
+    std::int32_t normalBubblesCount = 0;
+    std::int32_t dropBubblesCount = 0;
+    /// True once DropAll or DropAllEndGame dropped anything.
+    bool dropAll = false;
+    /// The cheer is running (from its scheduling to its end).
+    bool isPlayingExclamation = false;
+    /// The middle buddy of a Buddy_Middle level has been collected (once per level).
+    bool buddyMiddleCollected = false;
+    /// The occupied neighbours of the landing cell, as the shot found them.
+    std::vector<Bubble*> listNearInsert;
+
+    // Cheer objects of the interface (null until the head-up display provides them).
+    engine::GameObject* exclamationEffect = nullptr;
+    engine::IAnchoredTarget* exclamationBanner = nullptr;
+
+    /// Told of every pop, drop, chain handler and middle-buddy collection.
+    std::function<void(const BoardEvent&)> onBoardEvent;
 
     // Level objects, taken from the scene registry at set-up (null until they exist).
     shooter::CameraController* cameraController = nullptr;
@@ -147,6 +204,122 @@ public:
     Bubble* RemoveBubble(std::int32_t r, std::int32_t c, bool isCheckTop);
     /// Number of bubbles on the board (each group bubble once).
     std::int32_t BubbleCount() const;
+    /// Top-line notice for (r, c): row 0 of Pop_The_Top levels only.
+    void CheckTop(std::int32_t r, std::int32_t c, bool isInsert);
+    /// Changes the bubble in (r, c) into the record of (newType, newColor), keeping its cell.
+    void SwitchItem(std::int32_t r, std::int32_t c, BubbleType newType, BubbleColor newColor);
+
+    // The shot.
+    /// Entry point of a landed bullet: places the shot and resolves it.
+    void InsertBullet(shooter::BulletType bulletType, Vec2 cell, const BubbleData& bulletData,
+                      engine::Vector2 lastDirect, engine::Vector2 lastPos);
+    /// Looks for a group of `bubbleData`'s colour at `cell` and starts its pop schedule.
+    /// True (and `shootSuccess` set) when a group was found.
+    bool CheckSimilarBubbles(Vec2 cell, const BubbleData& bubbleData, bool& shootSuccess);
+    /// Reactions of the landing cell's touched neighbours, the chain of special bubbles
+    /// and the scheduling of the end of the shot. `deleteNear`, `timeOne` and `isShuriken`
+    /// are always false, true and false.
+    void CheckNearBubble(Vec2 cell, const std::vector<Bubble*>& listNear, bool deleteNear,
+                         bool& shootSucces, bool isNormalCheck, bool timeOne, bool isShuriken,
+                         shooter::BulletType bulletType, BubbleColor bulletColor);
+    /// Ends the shot after `delay` seconds and after the last ring popped; only the first
+    /// request of a shot runs.
+    void FinishShoot(float delay, Vec2 cell);
+    /// Drops every bubble that no longer hangs from an anchor.
+    void CheckAloneBubble(Vec2 cell);
+    /// Drops `bubble` towards `pos` (buddies are collected) and takes it off the grid.
+    void CheckBubbleDrop(Bubble* bubble, engine::Vector2 pos);
+    /// Drops every bubble on the board; returns dropAll.
+    bool DropAll(float timeWait);
+    bool DropAllEndGame(float maxTimeDrop);
+    /// The cheer after a shot that cleared many bubbles.
+    void CheckForPlayExclamationEffect();
+    /// Every unvisited bubble of row r, left to right, marked with wave idHandle.
+    std::vector<Bubble*> GetListFlashBubble(std::int32_t r, std::int32_t idHandle);
+    /// The loss decision, asked by the launcher after every shot.
+    void CheckGameOver(bool forceGameOver);
+    /// True when no shot is being resolved: the end-of-shot step ran and no pop ring,
+    /// chain handler or delayed re-check is pending.
+    bool IsShotResolved() const;
+
+    // Chain handlers of the special bubbles, fired at their scheduled times.
+    void BombBubbleHandle(std::int32_t r, std::int32_t c);
+    void FireBubbleHandle(std::int32_t r, std::int32_t c);
+    void FlashBubbleHandle(std::int32_t r, std::int32_t c);
+    void StarBubbleHandle(std::int32_t r, std::int32_t c, BubbleColor bulletColor);
+    void ArtistBubbleHandle(std::int32_t r, std::int32_t c);
+    void MeteorBubbleHandle(std::int32_t r, std::int32_t c);
+
+    // Booster shots.
+    void RainbowBoosterHandle(Vec2 cell, bool& shootSucces, const BubbleData& bulletData);
+    void ShurikenBoosterHandle(Vec2 cell);
+    void FireballBoosterHandle(std::int32_t r, std::int32_t c);
+
+    // Reactions of obstacles and per-turn kinds.
+    /// The first Bog beside the shot takes it; true when it did.
+    bool CheckBogBubble(Bubble* bog, Vec2 cell);
+    /// A Pollute beside a shot without a group pollutes it; true when it took the shot.
+    bool CheckPolluteBubble(Vec2 cell);
+    /// A Bog2 beside a shot without a group swallows it; true when it took the shot.
+    bool CheckBog2Bubble(Vec2 cell);
+    void UpdatePlasterBubbles();
+    void UpdateTimePoisonBubbles();
+    void UpdateChangeBubble2Color();
+    void UpdateGroupBubbleColor();
+    void UpdateCreateBubbles();
+    /// End of buddies of a Drop_The_Buddies level.
+    void CheckEndBuddies();
+    /// The middle buddy of a Buddy_Middle level has no neighbour left.
+    void CollectBuddyMiddle(Bubble* buddy);
+
+    // Goals and rotation.
+    /// Spin of a rotating board in degrees per second, within [-90, 90].
+    float rotateSpeed = 0.f;
+    /// Speed gained per unit of strike (strike arm x flight direction).
+    float rotatePower = 8.f;
+    /// Slow-down of a spin in degrees per second per second.
+    float rotateAcc = 12.f;
+    /// Frame of a rotating board in the frame of realCenterMap: top y, bottom y, left x,
+    /// right x. Bubbles carried outside it pop.
+    std::array<float, 4> borderRotateLocal{5.2f, -7.6f, -5.7f, 5.7f};
+    /// The same frame in world coordinates, same order.
+    std::array<float, 4> borderRotateWorld{};
+    bool rotating = false;
+    engine::RoutineHandle doRotate;
+    /// The end-of-buddies collection of a Drop_The_Buddies level is due; no loss meanwhile.
+    bool collectingEndBuddies = false;
+    /// Bubbles tinted by the help of a tutorial level.
+    std::vector<Bubble*> listHighlightBubbles;
+    /// Help tints: [0] the normal tint, [1] the tint of bubbles the loaded colour cannot join.
+    std::array<engine::Color, 2> highlightCols{engine::Color{1.f, 1.f, 1.f, 1.f},
+                                               engine::Color{0.42f, 0.42f, 0.48f, 1.f}};
+
+    /// A shot landed at `cell` flying along `directForce`: adds spin and (re)starts it.
+    void RotateMap(Vec2 cell, engine::Vector2 directForce, engine::Vector2 cellLocalPos);
+    /// Places every bubble for the current mapEuler; pops those outside the frame.
+    void UpdateRotation();
+    /// Computes borderRotateWorld from realCenterMap.
+    void InitBorderRotate();
+    /// A board-local point turned by mapEuler about the centre cell.
+    engine::Vector2 TurnAboutCenter(engine::Vector2 localPoint) const;
+    /// A world point in the unrotated, unscrolled frame of the stored cell positions.
+    engine::Vector2 ToBoardFrame(engine::Vector2 worldPoint) const;
+
+    // CheckGameOver (declared with the shot above) is defined with the goals: the loss
+    // after a reload (false) or when a FlyBuddy is turned into another kind (true).
+    /// Drop_The_Buddies only: the FlyBuddy, Big3Buddy and Big7Buddy bubbles left (row-major)
+    /// once no Normal, DoubleNormal, Sky or Gold is on the board; otherwise empty.
+    std::vector<Bubble*> CheckEndGame() const;
+    // CheckEndBuddies (declared with the shot above) is defined with the goals: 0.5 s
+    // after it finds CheckEndGame's buddies it collects them and drops the rest.
+    /// Help tint of tutorial levels, each time a bubble of `color` is loaded.
+    void HighlightBubbles(BubbleColor color);
+    void DisableAllHighlightBubbles(BubbleColor color);
+    /// After a bubble is loaded: the few-moves warning when exactly WARNING_BUBBLE_COUNT
+    /// moves are left.
+    void CheckWarningMoves();
+    /// Quitting the app during a level that is not won costs a life.
+    void OnApplicationQuit() override;
 
     void Awake() override;
     void Start() override;
@@ -154,6 +327,82 @@ public:
 
 private:
     friend struct MathUtils;
+
+    /// One cell of a matched group and what popping it does.
+    struct PopEntry {
+        Bubble* bubble = nullptr;
+        Vec2 cell{};
+        BubbleType kind = BubbleType::Normal;
+        /// A Gold that kept hits: it stays and does not pop.
+        bool stays = false;
+        /// The entry at which a bubble listed for several cells pops (the nearest).
+        bool pops = false;
+        std::int32_t distance = 0;
+        /// Its slice of PopSchedule::changes.
+        std::uint32_t firstChange = 0;
+        std::uint32_t changeCount = 0;
+    };
+    /// A neighbour that changes kind when its group member pops.
+    struct PopChange {
+        Bubble* bubble = nullptr;
+        BubbleType from = BubbleType::None;
+        BubbleType toType = BubbleType::Normal;
+        BubbleColor toColor = BubbleColor::None;
+    };
+    struct PopRing {
+        float time = 0.f;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
+    struct PopSchedule {
+        std::vector<PopEntry> entries;
+        std::vector<PopChange> changes;
+        std::vector<PopRing> rings;
+        double start = 0.0;
+    };
+    /// A special bubble of the chain and the kind it fires as.
+    struct HandleEntry {
+        Bubble* bubble = nullptr;
+        BubbleType kind = BubbleType::None;
+    };
+
+    void Report(BoardEvent::Kind kind, Vec2 cell, BubbleType type, BubbleColor color);
+    void Report(BoardEvent::Kind kind, const Bubble& bubble, Vec2 cell);
+    /// Reports and pops a bubble already taken off the grid (or about to be).
+    void PopBubble(Bubble* bubble, Vec2 cell);
+    /// Takes the bubble in `cell` off the grid and pops it; false when the cell is empty.
+    bool PopAndRemove(Vec2 cell);
+    void LandingCheck(Vec2 cell);
+    void ReactToTouch(Vec2 cell, Bubble* neighbour, BubbleType kind, bool shootSucces,
+                      std::vector<Bubble*>& clouds);
+    void RunChain(std::vector<Bubble*> work, bool& shootSucces, BubbleColor bulletColor,
+                  std::vector<HandleEntry>& handles);
+    float ScheduleHandlers(std::vector<HandleEntry> handles, BubbleColor bulletColor);
+    void FireHandler(const HandleEntry& entry, BubbleColor bulletColor);
+    void EffectListSimilar(std::vector<PopEntry> list);
+    void PopRingNow(const PopSchedule& schedule, const PopRing& ring);
+    BubbleColor CloudColorFor(Vec2 cell) const;
+    bool DropEverything(float maxDropTime);
+    /// Fresh search marks over the current grid size.
+    std::uint32_t NewStamp();
+    void FloodSupport(Vec2 from, std::uint32_t stamp);
+
+    engine::Routine PopRingsRoutine(PopSchedule schedule);
+    engine::Routine HandlersRoutine(std::vector<HandleEntry> handles, std::vector<float> times,
+                                    double start, BubbleColor bulletColor);
+    engine::Routine CloudCheckRoutine(Bubble* cloud, float delay);
+    engine::Routine FinishShootRoutine(float delay, Vec2 cell);
+    engine::Routine IceIdleRoutine(Bubble* ice, BubbleType kind, std::string clip);
+    engine::Routine ExclamationRoutine(float delay, bool big);
+
+    Grid2D<std::uint32_t> stamp_;
+    std::uint32_t stampId_ = 0;
+    std::vector<Vec2> searchStack_;
+    std::vector<std::uint8_t> searchNext_;
+    std::int32_t runningPopSchedules_ = 0;
+    std::int32_t pendingTimers_ = 0;
+    bool finishing_ = false;
+
     bool Fail(const std::string& message);
     void ShowLoadError(const std::string& message);
     static void AddOnce(std::vector<Bubble*>& out, Bubble* b);

@@ -17,4 +17,18 @@ void GameManager::ResetVideoFlag() {
     showRewardBoosterInGame = false;
 }
 
+const char* GameManager::ModeName(ModeGame mode) {
+    switch (mode) {
+        case ModeGame::Pop_The_Top:
+            return "Pop_The_Top";
+        case ModeGame::Drop_The_Buddies:
+            return "Drop_The_Buddies";
+        case ModeGame::Free_The_Buddies:
+            return "Free_The_Buddies";
+        case ModeGame::Buddy_Middle:
+            return "Buddy_Middle";
+    }
+    return "Unknown";
+}
+
 }  // namespace board

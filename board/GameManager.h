@@ -1,7 +1,10 @@
-// GameManager and GameState: the class-wide values of the running game and its state machine.
+// GameManager: the class-wide values of the running game: the level mode and target
+// count, the win counter and the open reward offers. The state machine is GameState.
 #pragma once
 
 #include <cstdint>
+
+#include "board/GameState.h"
 
 namespace board {
 
@@ -18,39 +21,28 @@ struct GameManager {
     static constexpr const char* SCENE_SELECTMAP = "SelectLevel";
     static constexpr const char* SCENE_MAINSCENE = "MainGame";
 
+    /// Mode of the current level, set by the level reader.
     static inline ModeGame eMode = ModeGame::Pop_The_Top;
+    /// Targets required: the level's "target_bubbles" value.
     static inline std::int32_t countTarget = 0;
+    /// Wins counted for the rating prompt.
     static inline std::int32_t winNumberCount = 0;
+    // Which rewarded offer is open; cleared at every level start.
     static inline bool showRetryVideo = false;
     static inline bool showReFillVideo = false;
     static inline bool showRewardBoosterInGame = false;
+    /// The player asked to go on to the next level.
     static inline bool NEXT_LEVEL = false;
+    /// The level has a tutorial.
     static inline bool HELP_GAME = false;
+    /// No level opening has finished since launch.
     static inline bool FIRST_GAME_PLAY = true;
 
-    /// At every level start.
+    /// At every level start: no target, no next-level request, no tutorial, not played.
     static void ResetData();
     static void ResetVideoFlag();
-};
-
-struct GameState {
-    enum class State : std::int32_t {
-        Home = 0,
-        Ingame = 1,
-        GameWin = 2,
-        GameOver = 3,
-        Pause = 4,
-        Waiting = 5,
-        Exit = 6,
-    };
-    enum class StateIngame : std::int32_t {
-        Free = 0,
-        Runing = 1,
-        Wait = 2,
-    };
-
-    static inline State state = State::Home;
-    static inline StateIngame stateIngame = StateIngame::Free;
+    /// "Pop_The_Top", "Drop_The_Buddies", ... as the enumeration spells them.
+    static const char* ModeName(ModeGame mode);
 };
 
 }  // namespace board

@@ -13,10 +13,13 @@
 #include "engine/resources/Json.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
+#include "screens/Hud.h"
 #include "shooter/EffectController.h"
 #include "shooter/EffectTemplates.h"
+#include "shooter/LauncherScene.h"
 #include "shooter/PoolManager.h"
 #include "shooter/PoolObj.h"
+#include "shooter/SwingTopController.h"
 
 namespace board {
 namespace {
@@ -120,7 +123,7 @@ void BuildMainGameScene(engine::Scene& scene) {
     registry->bubbleManager = catalogue;
     effects->bubbleManager = catalogue;
 
-    scene.CreateObject("PoolObj")->AddComponent<shooter::PoolObj>(
+    auto* pool = scene.CreateObject("PoolObj")->AddComponent<shooter::PoolObj>(
         shooter::DefaultPoolTable(DecoratePoolItem),
         [](engine::Transform* parent) {
             const BubbleTuning tuning =
@@ -130,12 +133,14 @@ void BuildMainGameScene(engine::Scene& scene) {
         &boardObject->transform);
     scene.CreateObject("PoolManager")->AddComponent<shooter::PoolManager>();
 
-    // The launcher, its bullet and the board mover take these places in later steps.
+    // The board mover takes this place in a later step.
     scene.CreateObject("MapMover");
-    scene.CreateObject("Gun");
-    scene.CreateObject("Bullet");
+    shooter::BuildLauncher(scene, *registry, pool, MainGameValues::kResource);
 
     registry->gameController = boardObject->AddComponent<GameController>();
+    // The top line lays out its items once the board is ready, on Pop_The_Top levels.
+    scene.CreateObject("SwingTop")->AddComponent<shooter::SwingTopController>();
+    screens::BuildHud(scene);
 }
 
 }  // namespace board

@@ -1,0 +1,649 @@
+#include "app/Simulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/BoardCommands.h"
+#include "board/Bubble.h"
+#include "board/GameController.h"
+#include "board/GameDefine.h"
+#include "board/GameManager.h"
+#include "board/GameState.h"
+#include "board/MapData.h"
+#include "board/ObjectInstanceManager.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/host/HeadlessHost.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/platform/Screen.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/render/Camera.h"
+#include "engine/resources/Json.h"
+#include "engine/resources/Resources.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/SceneManager.h"
+#include "progression/PlayerData.h"
+#include "shooter/BubbleCollider.h"
+#include "shooter/Bullet.h"
+#include "shooter/BulletPreload.h"
+#include "shooter/BulletSubPreload.h"
+#include "shooter/GunController.h"
+#include "shooter/MainCharController.h"
+
+namespace app {
+namespace fs = std::filesystem;
+using board::BubbleColor;
+using board::BubbleType;
+using board::GameState;
+using engine::Vector2;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+double Rounded(double t) {
+    return std::round(t * 10000.0) / 10000.0;
+}
+
+const char* ColorName(BubbleColor c) {
+    std::string_view name = board::BubbleColorName(c);
+    return name.empty() ? "None" : name.data();
+}
+
+std::string KindName(BubbleType t) {
+    std::string_view name = board::BubbleTypeName(t);
+    return name.empty() ? std::to_string(static_cast<int>(t)) : std::string(name);
+}
+
+Json CellJson(board::Vec2 cell) {
+    Json j;
+    j["row"] = cell.R;
+    j["col"] = cell.C;
+    return j;
+}
+
+// A level given as a file plays as level 1 of a content folder that shares everything
+// else with the real one.
+class LevelFileContent {
+public:
+    ~LevelFileContent() {
+        if (dir_.empty()) return;
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    bool Prepare(const std::string& levelFile, std::string& error) {
+        std::optional<std::string> text = ReadTextFile(levelFile, error);
+        if (!text) return false;
+        engine::JsonError jsonError;
+        std::optional<engine::Json> json = engine::ParseJson(*text, levelFile, &jsonError);
+        if (!json) {
+            error = jsonError.ToString();
+            return false;
+        }
+        if (!board::MapData::FromJson(*json, levelFile, &error)) return false;
+
+        const fs::path root = engine::Resources::ContentRoot();
+        std::error_code ec;
+        dir_ = fs::temp_directory_path(ec) / ("bubble-rescue-sim-" + std::to_string(::getpid()) +
+                                              "-" + std::to_string(serial_++));
+        fs::remove_all(dir_, ec);
+        fs::create_directories(dir_ / "Levels", ec);
+        if (ec) {
+            error = "cannot create the folder " + dir_.string() + ": " + ec.message();
+            return false;
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(root, ec)) {
+            if (entry.path().filename() == "Levels") continue;
+            fs::create_symlink(fs::absolute(entry.path()), dir_ / entry.path().filename(), ec);
+            if (ec) {
+                error = "cannot link " + entry.path().string() + ": " + ec.message();
+                return false;
+            }
+        }
+        if (ec) {
+            error = "cannot read the content folder " + root.string() + ": " + ec.message();
+            return false;
+        }
+        std::ofstream(dir_ / "Levels" / "level_0.json", std::ios::binary) << *text;
+        engine::Resources::SetContentRoot(dir_.string());
+        return true;
+    }
+
+private:
+    fs::path dir_;
+    static inline int serial_ = 0;
+};
+
+// What a falling bubble did, matched to its drop event.
+struct DropRecord {
+    board::Vec2 cell{};
+    BubbleType type = BubbleType::None;
+    BubbleColor color = BubbleColor::None;
+    double dropTime = 0.0;
+    std::optional<double> landTime;
+    bool bound = false;
+};
+
+struct ShotRecord {
+    std::vector<board::BoardEvent> pops;
+    std::vector<board::BoardEvent> handlers;
+    std::vector<DropRecord> drops;
+};
+
+// These kinds burst where they meet the ground instead of bouncing.
+bool BurstsOnGround(BubbleType t) {
+    return t == BubbleType::Color3 || t == BubbleType::Color7 || t == BubbleType::Bog2 ||
+           t == BubbleType::Plaster;
+}
+
+class Simulation {
+public:
+    Simulation(const SimulationOptions& options, std::FILE* err) : options_(options), err_(err) {}
+    int Run(std::FILE* out);
+
+private:
+    bool Open(std::string& error);
+    bool StartLevel(std::string& error);
+    bool WaitFor(const std::function<bool()>& done, float seconds);
+    bool AtRest() const;
+    bool LevelOver() const;
+    void Track();
+    void OnBoardEvent(const board::BoardEvent& e);
+    bool Swap();
+    bool Aim(const SimShot& shot, std::string& refused);
+    bool PlayShot(const SimShot& shot, Json& report, std::string& error);
+    Vector2 WorldDirection(const SimShot& shot) const;
+    Json Status() const;
+    Json Queue() const;
+    Json Grid() const;
+    Json ShotJson(const ShotRecord& rec) const;
+
+    const SimulationOptions& options_;
+    std::FILE* err_;
+    std::unique_ptr<engine::Runtime> runtime_;
+    std::unique_ptr<engine::HeadlessHost> host_;
+    board::GameController* board_ = nullptr;
+    shooter::GunController* gun_ = nullptr;
+    shooter::Bullet* bullet_ = nullptr;
+    shooter::BulletPreload* preload_ = nullptr;
+    ShotRecord* current_ = nullptr;
+    ShotRecord opening_;
+    std::map<const shooter::BubbleCollider*, std::pair<ShotRecord*, std::size_t>> falling_;
+    Json messages_ = Json::array();
+};
+
+bool Simulation::WaitFor(const std::function<bool()>& done, float seconds) {
+    const int ticks = static_cast<int>(std::ceil(seconds * 60.f));
+    return host_->StepUntil(done, ticks);
+}
+
+// Follows every falling bubble from its drop to the ground (or out of the screen).
+void Simulation::Track() {
+    engine::Scene* scene = runtime_->sceneManager().GetActiveScene();
+    if (!scene) return;
+    const double now = engine::Time::time();
+    for (const auto& object : scene->objects()) {
+        const auto* collider = object->GetComponent<shooter::BubbleCollider>();
+        if (!collider || !collider->bubble) continue;
+        const bool falling = !collider->isDisable && collider->rb &&
+                             collider->rb->bodyType() == engine::RigidbodyType2D::Dynamic &&
+                             object->activeInHierarchy();
+        auto it = falling_.find(collider);
+        if (it == falling_.end()) {
+            if (!falling || !current_) continue;
+            const board::Vec2 cell{collider->bubble->row, collider->bubble->col};
+            for (std::size_t i = 0; i < current_->drops.size(); ++i) {
+                DropRecord& d = current_->drops[i];
+                if (d.bound || !(d.cell == cell)) continue;
+                d.bound = true;
+                it = falling_.emplace(collider, std::make_pair(current_, i)).first;
+                break;
+            }
+            if (it == falling_.end()) continue;
+        }
+        DropRecord& d = it->second.first->drops[it->second.second];
+        const bool landed =
+            collider->onDropDestroy || (collider->isDisable && BurstsOnGround(d.type));
+        if (landed && !d.landTime) d.landTime = now;
+        if (!falling) falling_.erase(it);
+    }
+}
+
+void Simulation::OnBoardEvent(const board::BoardEvent& e) {
+    ShotRecord& rec = current_ ? *current_ : opening_;
+    switch (e.kind) {
+        case board::BoardEvent::Kind::Pop:
+        case board::BoardEvent::Kind::CollectBuddyMiddle:
+            rec.pops.push_back(e);
+            break;
+        case board::BoardEvent::Kind::Drop:
+            rec.drops.push_back({e.cell, e.type, e.color, e.time, std::nullopt, false});
+            break;
+        case board::BoardEvent::Kind::Handler:
+            rec.handlers.push_back(e);
+            break;
+    }
+}
+
+bool Simulation::Open(std::string& error) {
+    engine::RuntimeConfig config;
+    config.seed = options_.seed;
+    runtime_ = std::make_unique<engine::Runtime>(config);
+    host_ = std::make_unique<engine::HeadlessHost>(*runtime_);
+    engine::AudioSystem::Install(*runtime_, engine::AudioBackendKind::Silent);
+    engine::Screen::SetSize(options_.width, options_.height);
+    RegisterBoardScenes(runtime_->sceneManager());
+
+    progression::PlayerData::CurrentLevel(options_.levelFile.empty() ? options_.level : 1);
+    board::GameController::ClearLoadError();
+    board::GameController::onLoadError = nullptr;
+    runtime_->sceneManager().LoadScene(board::GameManager::SCENE_MAINSCENE);
+    const bool settled = host_->StepUntil(
+        [] {
+            auto* b = board::GameController::Instance;
+            return !board::GameController::LoadError().empty() || (b && b->ready());
+        },
+        30);
+    if (!board::GameController::LoadError().empty()) {
+        error = board::GameController::LoadError();
+        if (!options_.levelFile.empty()) {
+            // The copy's resource name means nothing to the caller.
+            const std::string copy = "Levels/level_0";
+            for (auto at = error.find(copy); at != std::string::npos;
+                 at = error.find(copy, at + options_.levelFile.size()))
+                error.replace(at, copy.size(), options_.levelFile);
+        }
+        return false;
+    }
+    if (!settled) {
+        error = "the level scene did not set up its board";
+        return false;
+    }
+    board_ = board::GameController::Instance;
+    gun_ = shooter::GunController::Instance;
+    if (!gun_ && board::ObjectInstanceManager::Instance)
+        gun_ = board::ObjectInstanceManager::Instance->gunController;
+    bullet_ = gun_ ? gun_->bullet : nullptr;
+    preload_ = gun_ && gun_->bulletPreload ? gun_->bulletPreload : shooter::BulletPreload::Instance;
+    if (!gun_ || !bullet_ || !gun_->cam) {
+        error = "the level scene has no launcher to play the shots with";
+        return false;
+    }
+    board_->onBoardEvent = [this](const board::BoardEvent& e) { OnBoardEvent(e); };
+    host_->onTick = [this](std::int64_t) { Track(); };
+    return true;
+}
+
+// The start banner opens a level once the board mover's opening pan ends; a scene
+// without them is opened here the same way.
+bool Simulation::StartLevel(std::string& error) {
+    board::ObjectInstanceManager* reg = board::ObjectInstanceManager::Instance;
+    const bool opensItself = reg && reg->mapMoverController;
+    if (!opensItself) {
+        GameState::state = GameState::State::Ingame;
+        bullet_->SetColliderEnabled(true);
+        bullet_->UpdateNewBullet();
+    }
+    if (!WaitFor([this] { return LevelOver() || (AtRest() && gun_->IsPlayable()); }, 30.f)) {
+        error = "the level did not open within 30 s of game time";
+        return false;
+    }
+    return true;
+}
+
+bool Simulation::LevelOver() const {
+    return GameState::state == GameState::State::GameOver ||
+           GameState::state == GameState::State::GameWin;
+}
+
+bool Simulation::AtRest() const {
+    if (GameState::stateIngame != GameState::StateIngame::Free) return false;
+    if (!board_->IsShotResolved()) return false;
+    if (bullet_->state != shooter::BulletState::Stop) return false;
+    if (preload_ && (preload_->state != shooter::BulletState::Stop || preload_->jumping))
+        return false;
+    if (gun_->switchingBubble) return false;
+    if (gun_->mainCharCtr &&
+        gun_->mainCharCtr->state == shooter::MainCharController::CharacterState::Throw)
+        return false;
+    return falling_.empty();
+}
+
+bool Simulation::Swap() {
+    // A tap that starts and ends below the launcher's aiming origin.
+    const Vector2 tap{gun_->gunUIPos.x, std::max(1.f, gun_->gunUIPos.y - 30.f)};
+    host_->PointerDown(tap);
+    host_->Step(2);
+    host_->PointerUp(tap);
+    host_->Step();
+    const bool started = gun_->switchingBubble;
+    WaitFor([this] { return !gun_->switchingBubble && AtRest(); }, 5.f);
+    return started;
+}
+
+Vector2 Simulation::WorldDirection(const SimShot& shot) const {
+    switch (shot.aim) {
+        case SimShot::Aim::Angle: {
+            const float r = shot.angle * engine::kDeg2Rad;
+            return {std::sin(r), std::cos(r)};
+        }
+        case SimShot::Aim::Direction:
+            return shot.point.normalized();
+        case SimShot::Aim::Target:
+        case SimShot::Aim::Cell:
+            break;
+    }
+    const Vector2 origin = gun_->cam->ScreenToWorldPoint(gun_->gunUIPos);
+    return (shot.point - origin).normalized();
+}
+
+// Press on the aim ray above the launcher, drag outwards along it and release; the
+// launcher's input gate decides whether that throws.
+bool Simulation::Aim(const SimShot& shot, std::string& refused) {
+    const engine::Camera& cam = *gun_->cam;
+    const Vector2 origin = gun_->gunUIPos;
+    const Vector2 originWorld = cam.ScreenToWorldPoint(origin);
+    const Vector2 dir = WorldDirection(shot);
+    const Vector2 screenDir =
+        (cam.WorldToScreenPoint(originWorld + dir) - cam.WorldToScreenPoint(originWorld))
+            .normalized();
+    if (screenDir.sqrMagnitude() < 0.5f || screenDir.y <= 0.f) {
+        refused = "the aim does not point above the launcher";
+        return false;
+    }
+    // Longest reach that stays on the screen and below the band at its top, where
+    // presses are ignored.
+    const float w = static_cast<float>(options_.width), h = static_cast<float>(options_.height);
+    float reach = (h - shooter::GunController::kTopBand - 2.f - origin.y) / screenDir.y;
+    if (screenDir.x > 1e-6f) reach = std::min(reach, (w - 1.f - origin.x) / screenDir.x);
+    if (screenDir.x < -1e-6f) reach = std::min(reach, (1.f - origin.x) / screenDir.x);
+    if (reach <= 2.f) {
+        refused = "no point of the screen lies on this aim";
+        return false;
+    }
+    const Vector2 press = origin + screenDir * (reach * 0.7f);
+    const Vector2 release = origin + screenDir * reach;
+    host_->PointerDown(press);
+    host_->Step();
+    for (int i = 1; i <= 4; ++i) {
+        host_->PointerMove(press + (release - press) * (static_cast<float>(i) / 4.f));
+        host_->Step();
+    }
+    host_->PointerUp(release);
+    host_->Step();
+    const float wait = (gun_->mainCharCtr ? gun_->mainCharCtr->throwBallTime : 0.35f) + 0.5f;
+    if (!WaitFor([this] { return bullet_->state != shooter::BulletState::Stop; }, wait)) {
+        refused = "the launcher did not throw (outside the aiming cone?)";
+        return false;
+    }
+    return true;
+}
+
+bool Simulation::PlayShot(const SimShot& shot, Json& report, std::string& error) {
+    Json asked;
+    switch (shot.aim) {
+        case SimShot::Aim::Angle:
+            asked["angle"] = shot.angle;
+            break;
+        case SimShot::Aim::Direction:
+            asked["dir"] = {shot.point.x, shot.point.y};
+            break;
+        case SimShot::Aim::Target:
+            asked["target"] = {shot.point.x, shot.point.y};
+            break;
+        case SimShot::Aim::Cell:
+            asked["cell"] = {shot.cell.R, shot.cell.C};
+            break;
+    }
+    if (shot.swap) asked["swap"] = true;
+    report["shot"] = asked;
+
+    if (LevelOver() || GameState::state != GameState::State::Ingame) {
+        report["played"] = false;
+        report["reason"] =
+            std::string("the level is over (") + GameState::Name(GameState::state) + ")";
+        return true;
+    }
+    if (shot.swap) report["swapped"] = Swap();
+
+    ShotRecord rec;
+    current_ = &rec;
+    const BubbleColor color = bullet_->bulletData.color;
+    std::string refused;
+    bool fired = false;
+    if (shot.aim == SimShot::Aim::Cell) {
+        const board::Vec2 c = shot.cell;
+        if (!board_->InGrid(c.R, c.C))
+            refused = "cell (" + std::to_string(c.R) + ", " + std::to_string(c.C) +
+                      ") is outside the grid";
+        else if (board::Bubble* b = board_->At(c.R, c.C); b && b->data.type != BubbleType::Air)
+            refused = "cell (" + std::to_string(c.R) + ", " + std::to_string(c.C) + ") is taken";
+        else if (!gun_->IsPlayable())
+            refused = "the launcher is not ready";
+        // The bubble flies straight to the cell and lands through the bullet's own path.
+        if (refused.empty()) {
+            fired = bullet_->ShootAtCell(c);
+            if (!fired) refused = "the launcher refused the cell";
+        }
+    } else {
+        fired = Aim(shot, refused);
+    }
+    report["played"] = fired;
+    if (!fired) {
+        report["reason"] = refused;
+        current_ = nullptr;
+        return true;
+    }
+    report["color"] = ColorName(color);
+    const bool rested = WaitFor([this] { return AtRest(); }, options_.shotTimeout);
+    if (shot.aim == SimShot::Aim::Cell)
+        report["landing"] = CellJson(shot.cell);
+    else
+        report["landing"] =
+            bullet_->lastShotHadTarget() ? CellJson(bullet_->lastShotCell()) : Json();
+    // Bubbles still falling at the end of the wait are reported as they are.
+    current_ = nullptr;
+    for (auto it = falling_.begin(); it != falling_.end();)
+        it = it->second.first == &rec ? falling_.erase(it) : std::next(it);
+    Json body = ShotJson(rec);
+    for (auto it = body.begin(); it != body.end(); ++it) report[it.key()] = *it;
+    Json status = Status();
+    for (auto it = status.begin(); it != status.end(); ++it) report[it.key()] = *it;
+    if (!rested) {
+        error = "the board did not come to rest within " + std::to_string(options_.shotTimeout) +
+                " s of game time";
+        return false;
+    }
+    // Pause out the launcher's shot interval before the next shot.
+    WaitFor([this] { return LevelOver() || gun_->IsPlayable() || !AtRest(); }, 2.f);
+    return true;
+}
+
+Json Simulation::ShotJson(const ShotRecord& rec) const {
+    Json j;
+    Json pops = Json::array();
+    for (const board::BoardEvent& e : rec.pops) {
+        Json p = CellJson(e.cell);
+        p["kind"] = KindName(e.type);
+        p["color"] = ColorName(e.color);
+        p["time"] = Rounded(e.time);
+        pops.push_back(p);
+    }
+    Json drops = Json::array();
+    for (const DropRecord& d : rec.drops) {
+        Json p = CellJson(d.cell);
+        p["kind"] = KindName(d.type);
+        p["color"] = ColorName(d.color);
+        p["time"] = d.landTime ? Json(Rounded(*d.landTime)) : Json();
+        p["dropTime"] = Rounded(d.dropTime);
+        drops.push_back(p);
+    }
+    Json handlers = Json::array();
+    for (const board::BoardEvent& e : rec.handlers) {
+        Json p = CellJson(e.cell);
+        p["kind"] = KindName(e.type);
+        p["time"] = Rounded(e.time);
+        handlers.push_back(p);
+    }
+    j["popped"] = pops;
+    j["dropped"] = drops;
+    j["handlers"] = handlers;
+    return j;
+}
+
+Json Simulation::Queue() const {
+    Json j;
+    j["loaded"] = ColorName(bullet_->bulletData.color);
+    const bool nextShown = preload_ && preload_->gameObject().activeInHierarchy();
+    j["next"] = nextShown ? Json(ColorName(preload_->bulletData.color)) : Json();
+    const shooter::BulletSubPreload* sub = preload_ ? preload_->bulletSubPreload : nullptr;
+    const bool subShown = nextShown && sub && preload_->preloadBubbleCount > 1 &&
+                          sub->gameObject().activeInHierarchy();
+    j["second"] = subShown ? Json(ColorName(sub->bulletData.color)) : Json();
+    return j;
+}
+
+Json Simulation::Status() const {
+    Json j;
+    j["score"] = board_->currentScore;
+    j["movesLeft"] = board::GameDefine::NUMBER_SHOTS;
+    j["combo"] = board::GameDefine::NUMBER_SUCCESS;
+    j["state"] = GameState::Name(GameState::state);
+    j["stateIngame"] = GameState::Name(GameState::stateIngame);
+    j["time"] = Rounded(engine::Time::time());
+    j["queue"] = Queue();
+    return j;
+}
+
+Json Simulation::Grid() const {
+    Json cells = Json::array();
+    for (std::int32_t r = 0; r < board_->row; ++r) {
+        for (std::int32_t c = 0; c < board_->col; ++c) {
+            const board::Bubble* b = board_->At(r, c);
+            if (!b) continue;
+            Json cell = CellJson({r, c});
+            cell["kind"] = KindName(b->data.type);
+            cell["color"] = ColorName(b->data.color);
+            cell["id"] = b->data.ID;
+            if (!b->IsMain(r, c)) cell["partOf"] = {b->row, b->col};
+            cells.push_back(cell);
+        }
+    }
+    Json j;
+    j["rows"] = board_->row;
+    j["cols"] = board_->col;
+    j["cells"] = cells;
+    return j;
+}
+
+int Simulation::Run(std::FILE* out) {
+    engine::PrefStore prefs(":memory:");
+    engine::PrefStore::SetDefault(&prefs);
+    engine::Log::SetSink([this](engine::LogLevel level, const std::string& line) {
+        if (level == engine::LogLevel::Info) return;
+        messages_.push_back(
+            {{"level", level == engine::LogLevel::Error ? "Error" : "Warning"}, {"text", line}});
+    });
+    shooter::BulletPreload::SetDealtColors(options_.colors);
+
+    Json result;
+    if (options_.levelFile.empty())
+        result["level"] = options_.level;
+    else
+        result["levelFile"] = options_.levelFile;
+    result["seed"] = options_.seed;
+    Json colors = Json::array();
+    for (BubbleColor c : options_.colors) colors.push_back(ColorName(c));
+    result["colors"] = colors;
+
+    int code = 0;
+    std::string error;
+    if (!Open(error) || !StartLevel(error)) {
+        std::fprintf(err_, "bubble-rescue: %s\n", error.c_str());
+        code = 1;
+    } else {
+        result["start"] = Status();
+        Json shots = Json::array();
+        for (std::size_t i = 0; i < options_.shots.size(); ++i) {
+            Json report;
+            report["index"] = i;
+            const bool ok = PlayShot(options_.shots[i], report, error);
+            shots.push_back(report);
+            if (!ok) {
+                std::fprintf(err_, "bubble-rescue: shot %zu: %s\n", i, error.c_str());
+                result["error"] = "shot " + std::to_string(i) + ": " + error;
+                code = 1;
+                break;
+            }
+        }
+        result["shots"] = shots;
+        result["end"] = Status();
+        result["grid"] = Grid();
+        result["messages"] = messages_;
+        const std::string text = result.dump(2) + "\n";
+        std::fwrite(text.data(), 1, text.size(), out);
+    }
+
+    if (board_) board_->onBoardEvent = nullptr;
+    host_.reset();
+    runtime_.reset();
+    shooter::BulletPreload::ClearDealtColors();
+    engine::Log::SetSink(nullptr);
+    engine::PrefStore::SetDefault(nullptr);
+    return code;
+}
+
+}  // namespace
+
+int RunSimulation(const SimulationOptions& options, std::FILE* out, std::FILE* err) {
+    const std::string previousRoot = engine::Resources::ContentRoot();
+    if (!options.contentDir.empty()) {
+        std::error_code ec;
+        if (!fs::is_directory(options.contentDir, ec)) {
+            std::fprintf(err, "bubble-rescue: --content-dir %s is not a folder\n",
+                         options.contentDir.c_str());
+            return 2;
+        }
+        engine::Resources::SetContentRoot(options.contentDir);
+    }
+    int code = 1;
+    {
+        LevelFileContent levelContent;
+        std::string error;
+        if (!options.levelFile.empty() && !levelContent.Prepare(options.levelFile, error)) {
+            std::fprintf(err, "bubble-rescue: %s\n", error.c_str());
+        } else {
+            Simulation simulation(options, err);
+            code = simulation.Run(out);
+        }
+    }
+    engine::Resources::SetContentRoot(previousRoot);
+    return code;
+}
+
+int SimulationMain(int argc, char** argv) {
+    SimulationOptions options;
+    std::string error;
+    if (!ParseSimulationArgs(argc, argv, options, error)) {
+        std::fprintf(stderr, "bubble-rescue: %s\n%s", error.c_str(), SimulationUsage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(SimulationUsage().c_str(), stdout);
+        return 0;
+    }
+    return RunSimulation(options, stdout, stderr);
+}
+
+}  // namespace app

@@ -1,0 +1,251 @@
+// The end of a level as the board decides it: the loss when the moves run out, the
+// end-of-buddies rule of Drop_The_Buddies, the few-moves warning, the help tint of
+// tutorial levels and the life a quit costs. The win itself is decided by the target
+// count of the head-up display.
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <string>
+
+#include "board/Bubble.h"
+#include "board/GameController.h"
+#include "board/GameDefine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/tween/Tweens.h"
+#include "progression/PlayerData.h"
+#include "screens/UIPopupController.h"
+#include "shooter/Bullet.h"
+#include "shooter/GunController.h"
+#include "shooter/MainCharController.h"
+
+namespace board {
+namespace {
+
+using State = GameState::State;
+
+constexpr float kLoseAnimationDelay = 0.5f;
+constexpr float kShowLoseDelay = 2.f;
+constexpr float kEndBuddiesDelay = 0.5f;
+constexpr float kEndBuddiesDropWait = 0.75f;
+constexpr float kTintDuration = 0.25f;
+
+shooter::GunController* Launcher(const GameController& board) {
+    return board.gunController ? board.gunController : shooter::GunController::Instance;
+}
+
+// A board without a launcher (a bare board in a tool) counts as holding an ordinary
+// bubble: nothing else could be loaded.
+bool LauncherHoldsOrdinaryBubble(const GameController& board) {
+    const shooter::Bullet* bullet = board.bullet;
+    if (!bullet) {
+        if (const shooter::GunController* gun = Launcher(board)) bullet = gun->bullet;
+    }
+    return !bullet || bullet->type == shooter::BulletType::Normal;
+}
+
+void ClearLauncher(GameController& board) {
+    if (shooter::GunController* gun = Launcher(board)) gun->ResetFinishGame();
+}
+
+void StartLoseAnimation(GameController& board) {
+    shooter::GunController* gun = Launcher(board);
+    if (gun && gun->mainCharCtr) gun->mainCharCtr->StartLoseAnimation();
+}
+
+// The popup layer's side of the loss and of the few-moves warning; a scene without one
+// (a bare board in a tool) decides the same and shows nothing.
+void SetForceGameOver(bool forceGameOver) {
+    if (auto* popups = screens::UIPopupController::Instance) popups->forceGameOver = forceGameOver;
+}
+void ShowLose(bool forceGameOver) {
+    if (auto* popups = screens::UIPopupController::Instance) popups->ShowLose(forceGameOver);
+}
+void ShowWarningPopup() {
+    if (auto* popups = screens::UIPopupController::Instance) popups->ShowWarningPopup();
+}
+
+bool OnBoard(const GameController& board, const Bubble& b) {
+    return board.InGrid(b.row, b.col) && board.grid(b.row, b.col) == &b;
+}
+
+/// The buddies the end-of-buddies rule collects.
+bool IsEndBuddy(BubbleType type) {
+    return type == BubbleType::FlyBuddy || type == BubbleType::Big3Buddy ||
+           type == BubbleType::Big7Buddy;
+}
+
+void ReportPop(GameController& board, const Bubble& bubble, Vec2 cell) {
+    if (!board.onBoardEvent) return;
+    BoardEvent event;
+    event.kind = BoardEvent::Kind::Pop;
+    event.cell = cell;
+    event.type = bubble.type;
+    event.color = bubble.data.color;
+    event.time = engine::Time::time();
+    board.onBoardEvent(event);
+}
+
+engine::Routine GameOverRoutine(GameController* board, bool forceGameOver) {
+    co_await engine::WaitForSeconds{kLoseAnimationDelay};
+    if (forceGameOver) ClearLauncher(*board);
+    StartLoseAnimation(*board);
+    co_await engine::WaitForSeconds{kShowLoseDelay - kLoseAnimationDelay};
+    if (GameState::state == State::GameOver) ShowLose(forceGameOver);
+}
+
+engine::Routine EndBuddiesRoutine(GameController* board, std::vector<Bubble*> buddies) {
+    co_await engine::WaitForSeconds{kEndBuddiesDelay};
+    for (Bubble* b : buddies) {
+        // A buddy taken meanwhile (by a drop or a special bubble) is not collected twice,
+        // and its pooled bubble may already serve elsewhere on the board.
+        if (!IsEndBuddy(b->type) || !OnBoard(*board, *b)) continue;
+        const Vec2 cell{b->row, b->col};
+        board->RemoveBubble(cell.R, cell.C, true);
+        ReportPop(*board, *b, cell);
+        b->Effect();
+    }
+    board->DropAll(kEndBuddiesDropWait);
+    board->collectingEndBuddies = false;
+    // The shot that led here may have spent the last move while the collection was due.
+    board->CheckGameOver(false);
+}
+
+void Tint(Bubble& b, engine::Color to, bool atOnce) {
+    engine::SpriteRenderer* render = b.render;
+    if (!render) return;
+    engine::Tweens::Kill(render);
+    to.a = render->color.a;
+    if (atOnce || !b.IsActive() || !b.isActiveAndEnabled()) {
+        render->color = to;
+        return;
+    }
+    engine::Tweens::To([render] { return render->color; },
+                       [render](engine::Color c) { render->color = c; }, to, kTintDuration,
+                       &b.gameObject())
+        .SetTarget(render);
+}
+
+// 100 ns ticks of the device's local date and time since 0001-01-01, the unit of the
+// stored life timer.
+std::int64_t LocalNowTicks() {
+    using namespace std::chrono;
+    constexpr std::int64_t kTicksAtUnixEpoch = 621355968000000000LL;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const std::int64_t sinceEpoch =
+        duration_cast<microseconds>(now.time_since_epoch()).count() * 10;
+    return kTicksAtUnixEpoch + sinceEpoch + static_cast<std::int64_t>(local.tm_gmtoff) * 10000000LL;
+}
+
+}  // namespace
+
+// --- the loss ------------------------------------------------------------------------
+
+void GameController::CheckGameOver(bool forceGameOver) {
+    // A level already decided stays decided: a second loss would open the loss twice and
+    // a forced loss must not undo a win.
+    if (GameState::state == State::GameOver || GameState::state == State::GameWin) return;
+    if (!forceGameOver) {
+        if (GameDefine::NUMBER_SHOTS > 0 || GameState::state != State::Ingame) return;
+        if (!LauncherHoldsOrdinaryBubble(*this)) return;
+        // The buddies about to be collected may still win the level.
+        if (collectingEndBuddies) return;
+    }
+    engine::Log::Info("--- Game Over ---");
+    GameState::state = State::GameOver;
+    SetForceGameOver(forceGameOver);
+    if (!forceGameOver) ClearLauncher(*this);
+    StartCoroutine(GameOverRoutine(this, forceGameOver));
+    DisableAllHighlightBubbles(BubbleColor::None);
+}
+
+// --- end of buddies ------------------------------------------------------------------
+
+std::vector<Bubble*> GameController::CheckEndGame() const {
+    std::vector<Bubble*> buddies;
+    if (GameManager::eMode != ModeGame::Drop_The_Buddies) return buddies;
+    for (std::int32_t r = 0; r < row; ++r) {
+        for (std::int32_t c = 0; c < col; ++c) {
+            Bubble* b = grid(r, c);
+            if (!b || !b->IsMain(r, c)) continue;
+            switch (b->type) {
+                case BubbleType::Normal:
+                case BubbleType::DoubleNormal:
+                case BubbleType::Sky:
+                case BubbleType::Gold:
+                    return {};
+                default:
+                    if (IsEndBuddy(b->type)) buddies.push_back(b);
+                    break;
+            }
+        }
+    }
+    return buddies;
+}
+
+void GameController::CheckEndBuddies() {
+    if (collectingEndBuddies) return;
+    std::vector<Bubble*> buddies = CheckEndGame();
+    if (buddies.empty()) return;
+    collectingEndBuddies = true;
+    StartCoroutine(EndBuddiesRoutine(this, std::move(buddies)));
+}
+
+// --- the moves warning and the help tint ---------------------------------------------
+
+void GameController::CheckWarningMoves() {
+    if (GameDefine::NUMBER_SHOTS == GameDefine::WARNING_BUBBLE_COUNT) ShowWarningPopup();
+}
+
+void GameController::DisableAllHighlightBubbles(BubbleColor color) {
+    for (Bubble* b : listHighlightBubbles) {
+        if (!b) continue;
+        if (color == BubbleColor::None || b->data.color == color)
+            Tint(*b, highlightCols[0], !OnBoard(*this, *b));
+    }
+}
+
+void GameController::HighlightBubbles(BubbleColor color) {
+    std::vector<Bubble*> previous;
+    previous.swap(listHighlightBubbles);
+    if (isHighlightBubbles) {
+        const std::int32_t last = std::min(minRow, row - 1);
+        for (std::int32_t r = FirstVisibleRow(); r <= last; ++r) {
+            for (std::int32_t c = 0; c < col; ++c) {
+                Bubble* b = grid(r, c);
+                if (!b || !b->IsMain(r, c) || b->type != BubbleType::Normal) continue;
+                if (b->data.color == color || !b->IsActive()) continue;
+                Tint(*b, highlightCols[1], false);
+                listHighlightBubbles.push_back(b);
+            }
+        }
+    }
+    // A bubble that was tinted and is no longer (popped, dropped, scrolled out of view)
+    // would keep the tint into its next use.
+    for (Bubble* b : previous) {
+        if (!b) continue;
+        if (std::find(listHighlightBubbles.begin(), listHighlightBubbles.end(), b) ==
+            listHighlightBubbles.end())
+            Tint(*b, highlightCols[0], !OnBoard(*this, *b));
+    }
+}
+
+// --- quitting ------------------------------------------------------------------------
+
+void GameController::OnApplicationQuit() {
+    if (!ready() || GameState::state == State::GameWin) return;
+    if (progression::PlayerData::GetUnLimitLive()) return;
+    const int lives = progression::PlayerData::GetLives();
+    progression::PlayerData::SetLives(lives - 1);
+    // Losing the first life of a full stock starts the refill timer.
+    if (lives >= progression::PlayerData::GetMaxLive())
+        progression::PlayerData::SetString(progression::PlayerData::TIME_STAMP,
+                                           std::to_string(LocalNowTicks()));
+}
+
+}  // namespace board

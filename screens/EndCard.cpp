@@ -1,0 +1,127 @@
+#include "screens/EndCard.h"
+
+#include <string>
+
+#include "board/GameManager.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Scene.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
+#include "progression/PlayerData.h"
+#include "progression/SoundManager.h"
+#include "screens/HudArt.h"
+#include "screens/UiKit.h"
+
+namespace screens {
+namespace {
+
+constexpr engine::Color kInk{0.30f, 0.20f, 0.55f, 1.f};
+constexpr int kCanvasOrder = 100;
+
+}  // namespace
+
+EndCard* EndCard::Build(engine::Scene& scene) {
+    engine::GameObject* root = scene.CreateObject("EndCard");
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = kCanvasOrder;
+    auto* card = root->AddComponent<EndCard>();
+    card->group = root->AddComponent<engine::FadeGroup>();
+
+    engine::Image* dim = AddImage(root->transform, "Dim", {}, {0.5f, 0.5f}, {}, {100, 100},
+                                  {0.04f, 0.02f, 0.10f, 0.62f});
+    dim->rectTransform().Stretch();
+    dim->raycastTarget = true;  // the board below takes no touches while the card is up
+
+    engine::RectTransform& safe = AddNode(root->transform, "SafeArea", {0.5f, 0.5f}, {}, {});
+    safe.gameObject().AddComponent<engine::SafeArea>();
+
+    engine::Image* panel =
+        AddImage(safe.transform(), "Panel", HudArt::kCard, {0.5f, 0.5f}, {0, 30}, {600, 540});
+    card->panel = &panel->rectTransform();
+    engine::Transform& p = panel->transform();
+
+    AddImage(p, "Ribbon", HudArt::kRibbon, {0.5f, 1.f}, {0, 6}, {520, 108});
+    card->title = AddText(p, "Title", "", 46, {0.5f, 1.f}, {0, 10}, {500, 80});
+
+    const engine::Vector2 starPos[3] = {{-150, 78}, {0, 100}, {150, 78}};
+    const float starSize[3] = {124, 150, 124};
+    for (int i = 0; i < 3; ++i)
+        card->stars[static_cast<std::size_t>(i)] =
+            AddImage(p, "Star" + std::to_string(i + 1), HudArt::kStarOff, {0.5f, 0.5f}, starPos[i],
+                     {starSize[i], starSize[i]});
+
+    card->detail = AddText(p, "Detail", "", 40, {0.5f, 0.5f}, {0, -45}, {540, 64}, kInk);
+    card->detail->outline = false;
+
+    engine::Image* buttonImage =
+        AddImage(p, "Button", HudArt::kButton, {0.5f, 0.5f}, {0, -170}, {340, 108});
+    buttonImage->raycastTarget = true;
+    card->button = buttonImage->gameObject().AddComponent<engine::Button>();
+    card->button->AddListener([card] { card->Restart(); });
+    card->buttonLabel =
+        AddText(buttonImage->transform(), "Label", "", 42, {0.5f, 0.5f}, {0, 5}, {320, 70});
+
+    root->SetActive(false);
+    return card;
+}
+
+bool EndCard::shown() const {
+    return gameObject().activeSelf();
+}
+
+void EndCard::Show() {
+    restarting_ = false;
+    if (button) button->interactable = true;
+    gameObject().SetActive(true);
+    group->alpha = 0.f;
+    engine::Tweens::Fade(*group, 1.f, kFadeTime);
+    panel->transform().SetLocalScale(0.6f);
+    engine::Tweens::Scale(panel->transform(), 1.f, kPopTime).SetEase(engine::Ease::OutBack);
+}
+
+void EndCard::ShowWin(int starCount, std::int32_t score) {
+    title->text = "Level complete";
+    detail->text = "Score " + std::to_string(score);
+    buttonLabel->text = "Play again";
+    for (int i = 0; i < 3; ++i) {
+        engine::Image* star = stars[static_cast<std::size_t>(i)];
+        star->gameObject().SetActive(true);
+        const bool earned = i < starCount;
+        star->sprite = engine::Sprite::Named(earned ? HudArt::kStarOn : HudArt::kStarOff);
+        if (!earned) continue;
+        star->transform().SetLocalScale(0.f);
+        engine::Tweens::Scale(star->transform(), 1.f, 0.35f)
+            .SetEase(engine::Ease::OutBack)
+            .SetDelay(kStarPopDelay + kStarPopInterval * float(i));
+    }
+    Show();
+    PlaySound(progression::TypeAudio::Eff_UIPopupWin);
+}
+
+void EndCard::ShowLose(bool forceGameOver) {
+    title->text = forceGameOver ? "Level failed" : "Out of moves";
+    detail->text = "Level " + std::to_string(progression::PlayerData::CurrentLevel());
+    buttonLabel->text = "Try again";
+    // A lost level earns no star, whatever the score reached.
+    for (engine::Image* star : stars) {
+        star->gameObject().SetActive(true);
+        star->sprite = engine::Sprite::Named(HudArt::kStarOff);
+        star->transform().SetLocalScale(1.f);
+    }
+    Show();
+    PlaySound(progression::TypeAudio::Eff_UIPopupLose);
+}
+
+void EndCard::Restart() {
+    if (restarting_) return;
+    restarting_ = true;
+    button->interactable = false;
+    PlaySound(progression::TypeAudio::Eff_ButtonClick);
+    // The sound manager outlives the level; the win track must not follow into the retry.
+    if (auto* sound = progression::SoundManager::Instance)
+        sound->StopSound(progression::TypeAudio::BG_Win);
+    engine::Runtime::Current().sceneManager().LoadScene(board::GameManager::SCENE_MAINSCENE);
+}
+
+}  // namespace screens

@@ -1,0 +1,72 @@
+#include "screens/UIInGameController.h"
+
+#include "board/GameController.h"
+#include "board/GameManager.h"
+#include "board/ObjectInstanceManager.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/tween/Tweens.h"
+#include "progression/PlayerData.h"
+#include "progression/SoundManager.h"
+#include "screens/EndCard.h"
+#include "screens/UITopController.h"
+#include "shooter/GunController.h"
+#include "shooter/MainCharController.h"
+
+namespace screens {
+
+UIInGameController* UIInGameController::Instance = nullptr;
+
+void UIInGameController::Awake() {
+    Instance = this;
+}
+
+void UIInGameController::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void UIInGameController::GameWin() {
+    if (winAnnounced) return;
+    winAnnounced = true;
+    engine::Log::Info("--- Game Win ---");
+    auto* registry = board::ObjectInstanceManager::Instance;
+    board::GameController* board = registry && registry->gameController
+                                       ? registry->gameController
+                                       : board::GameController::Instance;
+    shooter::GunController* gun = registry && registry->gunController
+                                      ? registry->gunController
+                                      : shooter::GunController::Instance;
+    if (gun && gun->mainCharCtr) gun->mainCharCtr->StartWinAnimation();
+    if (board) board->DropAllEndGame(kDropAllTime);
+    if (gun) gun->ResetFinishGame();
+    if (auto* sound = progression::SoundManager::Instance) {
+        sound->StopBgMusic();
+        sound->PlayBGWin();
+    }
+    const float delay = board && board->dropAll ? kVictoryDelayDropAll : kVictoryDelay;
+    engine::Tweens::DelayedCall(
+        delay, [this] { ShowVictory(); }, &gameObject());
+    if (board) board->DisableAllHighlightBubbles(board::BubbleColor::None);
+}
+
+void UIInGameController::ShowVictory() {
+    board::GameState::state = board::GameState::State::GameWin;
+    if (gameWin) return;
+    gameWin = true;
+    const UITopController* top = UITopController::Instance;
+    const int stars = top ? top->countStar : 0;
+    const int level = progression::PlayerData::CurrentLevel();
+    // Stars only ever go up.
+    if (progression::PlayerData::GetNumberStar(level) < stars)
+        progression::PlayerData::SetNumberStar(level, stars);
+    auto* board = board::GameController::Instance;
+    if (endCard) endCard->ShowWin(stars, board ? board->currentScore : 0);
+}
+
+void UIInGameController::GameOver(bool forceGameOver) {
+    if (gameWin || board::GameState::state == board::GameState::State::GameWin) return;
+    if (auto* sound = progression::SoundManager::Instance) sound->StopBgMusic();
+    if (endCard) endCard->ShowLose(forceGameOver);
+}
+
+}  // namespace screens

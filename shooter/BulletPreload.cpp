@@ -1,0 +1,653 @@
+#include "shooter/BulletPreload.h"
+
+#include <algorithm>
+#include <deque>
+
+#include <nlohmann/json.hpp>
+
+#include "board/BubbleManager.h"
+#include "board/GameController.h"
+#include "board/GameDefine.h"
+#include "board/GameManager.h"
+#include "board/ObjectInstanceManager.h"
+#include "board/art/BubbleArt.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/procedural/Art.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/resources/Json.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Transform.h"
+#include "engine/tween/Tweens.h"
+#include "progression/SoundManager.h"
+#include "shooter/Bullet.h"
+#include "shooter/BulletSubPreload.h"
+#include "shooter/GunController.h"
+#include "shooter/MainCharController.h"
+
+namespace shooter {
+
+using board::BubbleColor;
+using board::BubbleData;
+using board::GameDefine;
+
+BulletPreload* BulletPreload::Instance = nullptr;
+
+namespace {
+
+// The glow shown while the second next bubble pops in.
+constexpr const char* kGlowTexture = "preload_glow";
+
+// The fixed deal of tests and the simulation; class-wide so that it can be set
+// before the level scene exists.
+std::deque<BubbleColor>& FixedDeal() {
+    static std::deque<BubbleColor> colors;
+    return colors;
+}
+
+void PlaySound(progression::TypeAudio type) {
+    if (auto* sound = progression::SoundManager::Instance) sound->PlaySound(type);
+}
+
+engine::Sprite SpriteOf(const BubbleData& data) {
+    const std::string& name = data.sprite.empty()
+                                  ? board::art::BubbleArt::BubbleTexture(data.type, data.color)
+                                  : data.sprite;
+    return engine::Sprite::Named(name, board::art::BubbleArt::kPixelsPerUnit);
+}
+
+engine::Vector2 Perpendicular(engine::Vector2 v) {
+    return engine::Vector2{-v.y, v.x}.normalized();
+}
+
+engine::Vector2 Lerp01(engine::Vector2 a, engine::Vector2 b, float t) {
+    return a + (b - a) * engine::Mathf::Clamp01(t);
+}
+
+bool ReadNumber(const engine::Json& section, const char* key, const std::string& resource,
+                float& out, std::string* error) {
+    auto it = section.find(key);
+    if (it == section.end()) return true;
+    if (!it->is_number()) {
+        if (error) *error = resource + ": \"preload." + key + "\" must be a number";
+        return false;
+    }
+    out = it->get<float>();
+    return true;
+}
+
+bool ReadPoint(const engine::Json& section, const char* key, const std::string& resource,
+               engine::Vector2& out, std::string* error) {
+    auto it = section.find(key);
+    if (it == section.end()) return true;
+    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
+        if (error) *error = resource + ": \"preload." + key + "\" must be two numbers (x, y)";
+        return false;
+    }
+    out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+    return true;
+}
+
+bool ReadCurve(const engine::Json& section, const char* key, const std::string& resource,
+               ArcCurve& out, std::string* error) {
+    auto it = section.find(key);
+    if (it == section.end()) return true;
+    const std::string field = resource + ": \"preload." + key + "\"";
+    if (!it->is_array()) {
+        if (error) *error = field + " must be a list of [t, value] keys";
+        return false;
+    }
+    ArcCurve curve;
+    float lastT = -1.f;
+    for (const auto& entry : *it) {
+        if (!entry.is_array() || entry.size() != 2 || !entry[0].is_number() ||
+            !entry[1].is_number()) {
+            if (error) *error = field + " must be a list of [t, value] keys";
+            return false;
+        }
+        const float t = entry[0].get<float>();
+        if (t < 0.f || t > 1.f || t <= lastT) {
+            if (error) *error = field + ": key times must rise from 0 to 1";
+            return false;
+        }
+        lastT = t;
+        curve.keys.push_back({t, entry[1].get<float>()});
+    }
+    out = std::move(curve);
+    return true;
+}
+
+}  // namespace
+
+// --- ArcCurve and designer values --------------------------------------------------
+
+float ArcCurve::Evaluate(float t) const {
+    if (keys.empty()) return 0.f;
+    if (t <= keys.front().x) return keys.front().y;
+    if (t >= keys.back().x) return keys.back().y;
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        if (t > keys[i].x) continue;
+        const engine::Vector2 a = keys[i - 1], b = keys[i];
+        const float span = b.x - a.x;
+        return span > 0.f ? a.y + (b.y - a.y) * (t - a.x) / span : b.y;
+    }
+    return keys.back().y;
+}
+
+bool PreloadValues::Load(const std::string& resource, PreloadValues& out, std::string* error) {
+    engine::JsonError jsonError;
+    std::optional<engine::Json> root = engine::LoadJsonResource(resource, &jsonError);
+    if (!root) {
+        if (error) *error = jsonError.ToString();
+        return false;
+    }
+    if (!root->is_object()) {
+        if (error) *error = resource + ": the scene values must be a JSON object";
+        return false;
+    }
+    auto it = root->find("preload");
+    if (it == root->end()) return true;
+    if (!it->is_object()) {
+        if (error) *error = resource + ": \"preload\" must be an object";
+        return false;
+    }
+    PreloadValues v = out;
+    const engine::Json& s = *it;
+    if (!ReadPoint(s, "slot", resource, v.slot, error) ||
+        !ReadPoint(s, "subSlot", resource, v.subSlot, error) ||
+        !ReadNumber(s, "scale", resource, v.scale, error) ||
+        !ReadNumber(s, "subScale", resource, v.subScale, error) ||
+        !ReadNumber(s, "duration", resource, v.duration, error) ||
+        !ReadNumber(s, "swapDuration", resource, v.swapDuration, error) ||
+        !ReadCurve(s, "switchCurve", resource, v.switchCurve, error))
+        return false;
+    if (v.duration <= 0.f || v.swapDuration <= 0.f) {
+        if (error)
+            *error =
+                resource + ": \"preload.duration\" and \"preload.swapDuration\" must be above 0";
+        return false;
+    }
+    if (v.scale <= 0.f || v.subScale <= 0.f) {
+        if (error)
+            *error = resource + ": \"preload.scale\" and \"preload.subScale\" must be above 0";
+        return false;
+    }
+    out = std::move(v);
+    return true;
+}
+
+// --- Building -----------------------------------------------------------------------
+
+BulletPreload* BulletPreload::Build(engine::Transform& gun, const PreloadValues& values) {
+    engine::Scene& scene = gun.gameObject().scene();
+
+    engine::GameObject* anchor = scene.CreateObject("PreloadAnchor", &gun);
+    anchor->transform.SetLocalPosition(values.slot);
+    engine::GameObject* subAnchor = scene.CreateObject("SubPreloadAnchor", &gun);
+    subAnchor->transform.SetLocalPosition(values.subSlot);
+
+    engine::GameObject* subObject = scene.CreateObject("BulletSubPreload", &gun);
+    auto* subRender = subObject->AddComponent<engine::SpriteRenderer>();
+    subRender->sortingOrder = 20;
+    engine::GameObject* glow = scene.CreateObject("ActiveEffect", &subObject->transform);
+    auto* glowRender = glow->AddComponent<engine::SpriteRenderer>();
+    engine::TextureCache& cache = engine::TextureCache::Main();
+    if (!cache.Contains(kGlowTexture))
+        cache.Add(kGlowTexture, engine::Art::GlowTexture(128, {1.f, 0.95f, 0.7f, 0.75f}));
+    glowRender->sprite = engine::Sprite::Named(kGlowTexture, 96.f);
+    glowRender->sortingOrder = 19;
+    glow->SetActive(false);
+    auto* sub = subObject->AddComponent<BulletSubPreload>();
+    sub->render = subRender;
+    sub->scale = {values.subScale, values.subScale};
+    sub->fakeBubblePos = &subAnchor->transform;
+    sub->activeEffect = glow;
+
+    engine::GameObject* object = scene.CreateObject("BulletPreload", &gun);
+    auto* render = object->AddComponent<engine::SpriteRenderer>();
+    render->sortingOrder = 21;
+    auto* preload = object->AddComponent<BulletPreload>();
+    preload->bulletRender = render;
+    preload->scale = {values.scale, values.scale};
+    preload->duration = values.duration;
+    preload->switchCurve = values.switchCurve;
+    preload->swapCurve = values.switchCurve;
+    preload->swapDuration = values.swapDuration;
+    preload->fakeBubblePos = &anchor->transform;
+    preload->bulletSubPreload = sub;
+    return preload;
+}
+
+// --- Lifecycle ----------------------------------------------------------------------
+
+void BulletPreload::Awake() {
+    Instance = this;
+    if (!bulletRender) bulletRender = gameObject().GetComponent<engine::SpriteRenderer>();
+}
+
+// The board's set-up may ask for the first colour before this object has started.
+void BulletPreload::Resolve() {
+    if (board::ObjectInstanceManager* reg = board::ObjectInstanceManager::Instance) {
+        if (!bubbleManager) bubbleManager = reg->bubbleManager;
+        if (!gameCtr) gameCtr = reg->gameController;
+        if (!gunCtr) gunCtr = reg->gunController;
+    }
+    if (!bubbleManager) bubbleManager = board::BubbleManager::Instance;
+    if (!gameCtr) gameCtr = board::GameController::Instance;
+}
+
+void BulletPreload::Start() {
+    Resolve();
+    if (fakeBubblePos) transform().SetPosition(fakeBubblePos->position());
+    bubblePos = transform().localPosition();
+    stepTmp = Perpendicular(bubblePos);
+    transform().SetLocalScale(scale);
+    colorHistory.clear();
+    if (bulletSubPreload) bulletSubPreload->gameObject().SetActive(false);
+}
+
+void BulletPreload::OnDisable() {
+    jumping = false;
+    state = BulletState::Stop;
+    if (swapping_) {
+        swapping_ = false;
+        if (gunCtr) gunCtr->switchingBubble = false;
+        if (Bullet* loaded = LoadedBullet()) loaded->state = BulletState::Stop;
+    }
+}
+
+void BulletPreload::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+// --- Fixed deal ---------------------------------------------------------------------
+
+void BulletPreload::SetDealtColors(std::vector<BubbleColor> colors) {
+    FixedDeal().assign(colors.begin(), colors.end());
+}
+
+void BulletPreload::ClearDealtColors() {
+    FixedDeal().clear();
+}
+
+std::size_t BulletPreload::DealtColorsLeft() {
+    return FixedDeal().size();
+}
+
+bool BulletPreload::TakeFixed(BubbleColor& color) {
+    auto& deal = FixedDeal();
+    if (deal.empty()) return false;
+    color = deal.front();
+    deal.pop_front();
+    return true;
+}
+
+// --- Colour choice ------------------------------------------------------------------
+
+std::vector<BubbleColor> BulletPreload::AvailableColors() const {
+    return bubbleManager ? bubbleManager->AvailableColors() : std::vector<BubbleColor>{};
+}
+
+BubbleData BulletPreload::DataOf(BubbleColor color) const {
+    if (bubbleManager) return bubbleManager->GetData(board::BubbleType::Normal, color);
+    BubbleData data;
+    data.color = color;
+    return data;
+}
+
+BubbleColor BulletPreload::RandomOf(const std::vector<BubbleColor>& list) {
+    if (list.empty()) return BubbleColor::Blue;
+    return list[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
+}
+
+void BulletPreload::Recount() {
+    if (gameCtr) gameCtr->CheckColorsAvailable();
+}
+
+void BulletPreload::CheckLiveOnStart(BubbleColor bubbleColor) {
+    Resolve();
+    Recount();
+    BubbleColor fixed;
+    if (TakeFixed(fixed)) {
+        SetSprite(DataOf(fixed));
+        nextFixed_ = true;
+        return;
+    }
+    nextFixed_ = false;
+    if (bubbleColor != BubbleColor::None) {
+        SetSprite(DataOf(bubbleColor));
+        return;
+    }
+    const std::vector<BubbleColor> list = AvailableColors();
+    if (!list.empty()) SetSprite(DataOf(RandomOf(list)));
+}
+
+void BulletPreload::CheckLiveBubble() {
+    Recount();
+    if (nextFixed_) return;
+    BubbleColor fixed;
+    if (bulletData.color == BubbleColor::None && TakeFixed(fixed)) {
+        SetSprite(DataOf(fixed));
+        nextFixed_ = true;
+        return;
+    }
+    const std::vector<BubbleColor> list = AvailableColors();
+    if (list.empty()) {
+        SetSprite(DataOf(BubbleColor::Blue));
+        return;
+    }
+    if (std::find(list.begin(), list.end(), bulletData.color) != list.end()) return;
+    SetSprite(DataOf(RandomOf(list)));
+}
+
+void BulletPreload::CheckAvalibleBubble() {
+    std::vector<BubbleColor> list = AvailableColors();
+    BubbleColor fixed;
+    if (TakeFixed(fixed)) {
+        SetSprite(DataOf(fixed));
+        nextFixed_ = true;
+        RecordHistory(fixed);
+        return;
+    }
+    nextFixed_ = false;
+    // The swap tutorial of level 3 needs two different colours to swap.
+    if (board::GameManager::HELP_GAME && gameCtr && gameCtr->mapID == 3) {
+        const BubbleColor loaded = LoadedColor();
+        list.erase(std::remove(list.begin(), list.end(), loaded), list.end());
+    }
+    SetSprite(DataOf(RandomOf(list)));
+    CheckHistoryType(list);
+}
+
+void BulletPreload::CheckHistoryType(const std::vector<BubbleColor>& listColors) {
+    BubbleColor color = bulletData.color;
+    ApplyHistory(color, listColors);
+    if (color != bulletData.color) SetSprite(DataOf(color));
+}
+
+void BulletPreload::ApplyHistory(BubbleColor& color, const std::vector<BubbleColor>& list) {
+    colorHistory.push_back(color);
+    if (colorHistory.size() == 3 && list.size() > 1) {
+        while (colorHistory[0] == colorHistory[1] && colorHistory[1] == colorHistory[2])
+            colorHistory[2] = RandomOf(list);
+    }
+    if (color != colorHistory.back()) color = colorHistory.back();
+    if (colorHistory.size() == 3) colorHistory.erase(colorHistory.begin());
+}
+
+void BulletPreload::RecordHistory(BubbleColor color) {
+    colorHistory.push_back(color);
+    if (colorHistory.size() == 3) colorHistory.erase(colorHistory.begin());
+}
+
+BubbleData BulletPreload::GetAvalibleBubble() {
+    BubbleColor color;
+    if (TakeFixed(color)) {
+        subFixed_ = true;
+        RecordHistory(color);
+        return DataOf(color);
+    }
+    subFixed_ = false;
+    const std::vector<BubbleColor> list = AvailableColors();
+    color = RandomOf(list);
+    ApplyHistory(color, list);
+    return DataOf(color);
+}
+
+void BulletPreload::CheckStartSecondPreloadBubble() {
+    Recount();
+    if (!bulletSubPreload) return;
+    BubbleColor fixed;
+    if (TakeFixed(fixed)) {
+        bulletSubPreload->SetSprite(DataOf(fixed));
+        subFixed_ = true;
+        return;
+    }
+    subFixed_ = false;
+    const std::vector<BubbleColor> list = AvailableColors();
+    if (list.empty()) return;
+    bulletSubPreload->SetSprite(DataOf(RandomOf(list)));
+}
+
+void BulletPreload::SetSprite(const BubbleData& data) {
+    bulletData = data;
+    type = BulletType::Normal;
+    if (bulletRender) bulletRender->sprite = SpriteOf(data);
+}
+
+void BulletPreload::Reset() {
+    if (fakeBubblePos) transform().SetPosition(fakeBubblePos->position());
+}
+
+// --- Second slot --------------------------------------------------------------------
+
+void BulletPreload::ActiveSecondPreloadBubble() {
+    if (!bulletSubPreload) return;
+    Resolve();
+    CheckStartSecondPreloadBubble();
+    bulletSubPreload->Init();
+    bulletSubPreload->gameObject().SetActive(true);
+    preloadBubbleCount = 2;
+}
+
+void BulletPreload::CheckShowSecondPreloadBubble() {
+    if (preloadBubbleCount < 2 || !bulletSubPreload || GameDefine::NUMBER_SHOTS <= 2) return;
+    bulletSubPreload->Reset();
+    bulletSubPreload->gameObject().SetActive(true);
+}
+
+bool BulletPreload::SubShown() const {
+    return preloadBubbleCount > 1 && bulletSubPreload &&
+           bulletSubPreload->gameObject().activeInHierarchy();
+}
+
+// --- Jump into the launcher -----------------------------------------------------------
+
+void BulletPreload::JumpToGun(float delay) {
+    Resolve();
+    gameObject().SetActive(true);
+    state = BulletState::Move;
+    StartCoroutine(JumpRoutine(delay));
+    if (gunCtr && gunCtr->mainCharCtr) gunCtr->mainCharCtr->StartIdleAnimation();
+}
+
+engine::Routine BulletPreload::JumpRoutine(float delay) {
+    if (delay > 0.f) co_await engine::WaitForSeconds{delay};
+    while (jumping) co_await engine::NextFrame{};
+
+    CheckLiveBubble();
+    jumping = true;
+    float timer = 0.f;
+    engine::Transform& self = transform();
+    engine::Transform* gun = self.parent();
+    const engine::Vector2 handWorld = HandPosition();
+    const engine::Vector2 target = gun ? gun->InverseTransformPoint(handWorld) : handWorld;
+
+    if (SubShown() && GameDefine::NUMBER_SHOTS >= 2 && fakeBubblePos)
+        bulletSubPreload->MoveToPrePos(fakeBubblePos->position(), duration);
+
+    while (timer < duration) {
+        timer += engine::Time::deltaTime();
+        const float t = timer / duration;
+        self.SetLocalPosition(Lerp01(bubblePos, target, t) +
+                              stepTmp * (switchCurve.Evaluate(t) * 1.75f));
+        self.SetLocalScale(Lerp01(scale, {1.f, 1.f}, t));
+        co_await engine::NextFrame{};
+    }
+    while (bulletSubPreload && bulletSubPreload->isMoving) co_await engine::NextFrame{};
+
+    self.SetLocalPosition(target);
+    state = BulletState::Stop;
+    jumping = false;
+    LoadBullet();
+
+    Refill();
+    HighlightLoadedColor();
+    if (gameCtr) gameCtr->CheckWarningMoves();
+}
+
+void BulletPreload::Refill() {
+    const std::int32_t moves = GameDefine::NUMBER_SHOTS;
+    if (moves < 2) {
+        // Never more bubbles on show than moves left.
+        if (bulletSubPreload) bulletSubPreload->gameObject().SetActive(false);
+        gameObject().SetActive(false);
+        return;
+    }
+    Reset();
+    if (preloadBubbleCount < 2 || !bulletSubPreload) {
+        nextFixed_ = false;
+        CheckAvalibleBubble();
+        transform().SetLocalScale(scale * 0.5f);
+        engine::Tweens::Scale(transform(), scale, 0.125f).SetEase(engine::Ease::OutBack);
+        return;
+    }
+    // The next bubble takes the look of the second one, which has just flown into its
+    // slot; it rests at its own slot scale.
+    SetSprite(bulletSubPreload->bulletData);
+    nextFixed_ = subFixed_;
+    transform().SetLocalScale(scale);
+    if (moves == 2) {
+        bulletSubPreload->gameObject().SetActive(false);
+        return;
+    }
+    bulletSubPreload->gameObject().SetActive(true);
+    bulletSubPreload->SetNewBubbleType(GetAvalibleBubble());
+}
+
+void BulletPreload::HighlightLoadedColor() {
+    if (!gameCtr) return;
+    const BubbleColor color = LoadedColor();
+    gameCtr->DisableAllHighlightBubbles(color);
+    gameCtr->HighlightBubbles(color);
+}
+
+// --- Swap ---------------------------------------------------------------------------
+
+bool BulletPreload::CanSwap() const {
+    if (jumping || state != BulletState::Stop) return false;
+    if (GameDefine::NUMBER_SHOTS <= 1) return false;
+    if (!gameObject().activeInHierarchy()) return false;
+    if (!gunCtr || gunCtr->switchingBubble || gunCtr->isSwitchingBooster) return false;
+    const Bullet* loaded = LoadedBullet();
+    return loaded && loaded->type == BulletType::Normal && loaded->state == BulletState::Stop;
+}
+
+bool BulletPreload::SwapBubble() {
+    if (!CanSwap()) return false;
+    // On the swap tutorial the tutorial's highlight closes here once tutorials exist.
+    LoadedBullet()->state = BulletState::Wait;
+    StartCoroutine(SwapRoutine());
+    return true;
+}
+
+engine::Routine BulletPreload::SwapRoutine() {
+    gunCtr->switchingBubble = true;
+    swapping_ = true;
+    Bullet* loaded = LoadedBullet();
+    engine::Transform* loadedT = gunCtr->bulletTr ? gunCtr->bulletTr : &loaded->transform();
+    engine::Transform& self = transform();
+    const bool twoSlots = SubShown();
+    float timer = 0.f;
+    // The ammunition box plays its shoot clip here once the launcher has the box.
+    if (engine::Transform* icon = gunCtr->switchRotate)
+        engine::Tweens::LocalRotate(*icon, icon->localRotation() - 180.f, swapDuration);
+    if (twoSlots && fakeBubblePos)
+        bulletSubPreload->MoveToPrePos(fakeBubblePos->position(), swapDuration);
+
+    const engine::Vector2 B = loadedT->localPosition();
+    const engine::Vector2 P = bubblePos;
+    const engine::Vector2 n = stepTmp;
+    // The loaded bubble mirrors the next one's arc and, with two slots, ends in the
+    // second slot instead of the first.
+    const engine::Vector2 k = twoSlots ? P - bulletSubPreload->bubblePos : engine::Vector2{};
+    const engine::Vector2 s = twoSlots ? bulletSubPreload->scale : scale;
+
+    while (timer < swapDuration) {
+        timer += engine::Time::deltaTime();
+        const float t = timer / swapDuration;
+        const engine::Vector2 a = Lerp01(P, B, t);
+        const engine::Vector2 arc = n * (swapCurve.Evaluate(t) * 1.75f);
+        self.SetLocalPosition(a + arc);
+        self.SetLocalScale(Lerp01(scale, {1.f, 1.f}, t));
+        loadedT->SetLocalPosition(P + B - (a + k) - arc);
+        loadedT->SetLocalScale(Lerp01(s, {1.f, 1.f}, 1.f - t));
+        co_await engine::NextFrame{};
+    }
+
+    if (twoSlots)
+        SwitchTypeSpecial();
+    else
+        SwitchType();
+    PlaySound(progression::TypeAudio::Eff_BubbleSwap);
+    loadedT->SetLocalPosition(B);
+    loadedT->SetLocalScale(1.f);
+    self.SetLocalPosition(P);
+    self.SetLocalScale(scale);
+    if (bulletSubPreload) bulletSubPreload->Reset();
+    loaded->state = BulletState::Stop;
+    gunCtr->switchingBubble = false;
+    swapping_ = false;
+    HighlightLoadedColor();
+}
+
+void BulletPreload::SwitchType() {
+    Bullet* loaded = LoadedBullet();
+    if (!loaded) return;
+    const BubbleData old = loaded->bulletData;
+    loaded->SetSpriteData(bulletData);
+    SetSprite(old);
+    std::swap(loadedFixed_, nextFixed_);
+}
+
+void BulletPreload::SwitchTypeSpecial() {
+    Bullet* loaded = LoadedBullet();
+    if (!loaded || !bulletSubPreload) return;
+    const BubbleData old = loaded->bulletData;
+    loaded->SetSpriteData(bulletData);
+    SetSprite(bulletSubPreload->bulletData);
+    bulletSubPreload->SetSprite(old);
+    const bool oldLoaded = loadedFixed_;
+    loadedFixed_ = nextFixed_;
+    nextFixed_ = subFixed_;
+    subFixed_ = oldLoaded;
+}
+
+// --- The launcher's side ------------------------------------------------------------
+
+Bullet* BulletPreload::LoadedBullet() const {
+    if (bullet) return bullet;
+    if (gunCtr && gunCtr->bullet) return gunCtr->bullet;
+    if (board::ObjectInstanceManager* reg = board::ObjectInstanceManager::Instance)
+        return reg->bullet;
+    return nullptr;
+}
+
+BubbleColor BulletPreload::LoadedColor() const {
+    const Bullet* loaded = LoadedBullet();
+    return loaded ? loaded->bulletData.color : BubbleColor::None;
+}
+
+engine::Vector2 BulletPreload::HandPosition() const {
+    if (gunCtr && gunCtr->mainCharCtr) return gunCtr->mainCharCtr->ballPos;
+    if (const Bullet* loaded = LoadedBullet()) return loaded->rootBullet;
+    return Bullet::kRootBulletStart;
+}
+
+void BulletPreload::LoadBullet() {
+    loadedFixed_ = nextFixed_;
+    Bullet* loaded = LoadedBullet();
+    if (!loaded) return;
+    loaded->state = BulletState::Stop;
+    loaded->Reset();
+    loaded->SetSpriteData(bulletData);
+    if (!loaded->gameObject().activeSelf()) loaded->gameObject().SetActive(true);
+    if (!loaded->isInitedRootPos) {
+        loaded->rootBullet = loaded->transform().position();
+        loaded->isInitedRootPos = true;
+    }
+}
+
+}  // namespace shooter

@@ -1,0 +1,35 @@
+// LauncherScene: builds the launcher part of the level scene — the launcher with its
+// grab circle, character, loaded bubble and trails, the next-bubble queue, the move
+// counter, the two ground colliders of falling bubbles and their physics settings —
+// and gives every board bubble its falling physics.
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Scene;
+}
+namespace board {
+class ObjectInstanceManager;
+}
+
+namespace shooter {
+
+class GunController;
+class PoolObj;
+
+/// Texture names of the launcher's pictures.
+struct LauncherArt {
+    static constexpr const char* kBase = "launcher_base";
+    static constexpr const char* kHolder = "launcher_holder";
+    /// Draws them into the main texture cache unless it holds them already.
+    static void Generate();
+};
+
+/// Builds the launcher objects from the designer values in `resource` (built-in values,
+/// with the problem logged, when the file or a value is bad) and wires them into
+/// `registry`. `pool` (may be null) gets falling physics on every bubble it makes.
+GunController* BuildLauncher(engine::Scene& scene, board::ObjectInstanceManager& registry,
+                             PoolObj* pool, const std::string& resource);
+
+}  // namespace shooter

@@ -1,0 +1,51 @@
+// LauncherValues: the designer values of the launcher, its bullet and the falling
+// bubbles, read from the level scene's values file (sections "launcher", "bullet" and
+// "fall"). A missing section or field keeps the built-in value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace shooter {
+
+struct LauncherValues {
+    // "launcher"
+    /// World position of the launcher (the aiming origin and the dots' origin).
+    engine::Vector2 position{5.5f, -0.85f};
+    /// Where the character holds the bubble, from the launcher.
+    engine::Vector2 ballOffset{-0.013f, 0.f};
+    /// Centre of the grab circle, from the launcher.
+    engine::Vector2 circleOffset{0.f, 0.f};
+    engine::Vector2 gunUIPosOffset{0.f, 0.f};
+    float maxAnlge = 80.f;
+    float maxRotate = 30.f;
+    std::int32_t dotCount = 40;
+    float dotDistance = 0.55f;
+    float dotSpeed = 2.5f;
+    float throwBallTime = 0.35f;
+
+    // "bullet"
+    float speed = 28.f;
+    float unit = 0.1f;
+    float bunlletForce = 3.f;
+    float gForce = -40.f;
+
+    // "fall"
+    /// The physics world's gravity (y) in the level scene.
+    float gravity = -16.f;
+    /// The kick a dropped bubble gets (speed in units per second).
+    float force = 3.5f;
+    /// Top of the ground where falling bubbles bounce.
+    float groundY = -2.4f;
+    float groundBounciness = 0.45f;
+    /// Catcher below the screen.
+    float underBottomY = -9.f;
+
+    /// Reads `resource`; false with `error` naming the file and field when a value is bad
+    /// (then `out` is left as it was).
+    static bool Load(const std::string& resource, LauncherValues& out, std::string* error);
+};
+
+}  // namespace shooter

@@ -1,0 +1,306 @@
+// The simulation mode: its command line, bad input, repeatability and what it reports
+// of the board's rules, run in process and through the game binary.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Simulation.h"
+#include "engine/core/Log.h"
+
+namespace {
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+std::string ReadAll(std::FILE* f) {
+    std::string text;
+    std::rewind(f);
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    return text;
+}
+
+std::string Cell(int id, int x, int y) {
+    return R"({"id": )" + std::to_string(id) + R"(, "x": )" + std::to_string(x) + R"(, "y": )" +
+           std::to_string(y) + "}";
+}
+
+std::string Level(const std::string& bubbles, int steps = 20,
+                  const std::string& targets = "{}") {
+    return R"({"id": 1, "steps_num": )" + std::to_string(steps) + R"(, "target_bubbles": )" +
+           targets + R"(, "target_scores": [100, 200, 300], "bubbles": [)" + bubbles + "]}";
+}
+
+struct Result {
+    int code = -1;
+    std::string out;
+    std::string err;
+    Json json;
+};
+
+class SimulationTest : public ::testing::Test {
+protected:
+    SimulationTest() {
+        dir_ = fs::temp_directory_path() /
+               ("sim-tests-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        fs::create_directories(dir_);
+        engine::Log::SetEcho(false);
+    }
+    ~SimulationTest() override {
+        engine::Log::SetEcho(true);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+
+    /// Parses `args` (after "--simulate") as the game's command line does and runs it.
+    Result Simulate(std::vector<std::string> args) {
+        args.insert(args.begin(), {"bubble-rescue", "--simulate"});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        Result r;
+        app::SimulationOptions options;
+        if (!app::ParseSimulationArgs(static_cast<int>(argv.size()), argv.data(), options, r.err)) {
+            r.code = 2;
+            return r;
+        }
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        r.code = app::RunSimulation(options, out, err);
+        r.out = ReadAll(out);
+        r.err = ReadAll(err);
+        std::fclose(out);
+        std::fclose(err);
+        if (!r.out.empty()) r.json = Json::parse(r.out, nullptr, false);
+        return r;
+    }
+
+    fs::path dir_;
+    static inline int counter_ = 0;
+};
+
+TEST_F(SimulationTest, BadArgumentsAreRefusedWithAMessageNamingThem) {
+    const std::string shots = Write("shots.json", R"({"shots": [{"angle": 5}, {"cell": [1]}]})");
+    const std::string notJson = Write("broken.json", R"([{"angle": 5},)");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{}, "exactly one of --level N or --level-file PATH"},
+        {{"--level", "1", "--level-file", "x.json"}, "exactly one of"},
+        {{"--level", "0"}, "--level needs a level number"},
+        {{"--level", "two"}, "--level needs a level number"},
+        {{"--level", "1", "--shots", "angle=ten"}, "bad value 'ten'"},
+        {{"--level", "1", "--shots", "angle=5;spin=3"}, "unknown kind 'spin'"},
+        {{"--level", "1", "--shots", "dir=0,0"}, "bad value '0,0'"},
+        {{"--level", "1", "--colors", "Red,Mauve"}, "'Mauve' is not a bubble colour"},
+        {{"--level", "1", "--seed", "-4"}, "--seed needs a whole number"},
+        {{"--level", "1", "--shots-file", "/no/such/shots.json"},
+         "/no/such/shots.json: no such file"},
+        {{"--level", "1", "--shots-file", shots},
+         shots + ": shots[1].cell must be two whole numbers"},
+        {{"--level", "1", "--shots-file", notJson}, notJson},
+        {{"--level", "1", "--frames", "3"}, "unknown option '--frames'"},
+        {{"--level", "1", "--shots"}, "missing value after --shots"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        const Result r = Simulate(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST_F(SimulationTest, ABadLevelFileGivesAMessageAndAFailingExit) {
+    struct Case {
+        std::string file;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"not-json.json", R"({"id": 1, "steps_num": )", "line"},
+        {"no-moves.json", R"({"id": 1, "target_scores": [1, 2, 3], "bubbles": []})", "steps_num"},
+        {"bad-cell.json", Level(Cell(4, 40, 1)), "outside the grid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = Write(c.file, c.text);
+        const Result r = Simulate({"--level-file", path, "--shots", "angle=0"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+    const Result missing = Simulate({"--level-file", (dir_ / "none.json").string()});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("none.json: no such file"), std::string::npos) << missing.err;
+
+    const Result noLevel = Simulate({"--level", "2999"});
+    EXPECT_EQ(noLevel.code, 1);
+    EXPECT_NE(noLevel.err.find("level_2998"), std::string::npos) << noLevel.err;
+}
+
+TEST_F(SimulationTest, AFixedColourListAndSeedGiveTheSameResultTwice) {
+    std::string bubbles;
+    for (int x = 0; x < 11; ++x) bubbles += (x ? ", " : "") + Cell(1 + x % 4, x, 1);
+    for (int x = 0; x < 10; ++x) bubbles += ", " + Cell(1 + (x + 2) % 4, x, 2);
+    const std::string level = Write("level.json", Level(bubbles));
+    const std::vector<std::string> args{
+        "--level-file", level,
+        "--seed",       "11",
+        "--colors",     "Red,Blue,Red,Green,Cyan",
+        "--shots",      "angle=-25;swap+angle=12;cell=2,5;angle=40"};
+    const Result first = Simulate(args);
+    const Result second = Simulate(args);
+    ASSERT_EQ(first.code, 0) << first.err;
+    ASSERT_TRUE(first.json.is_object()) << first.out;
+    EXPECT_EQ(first.out, second.out);
+
+    const Json& shots = first.json["shots"];
+    ASSERT_EQ(shots.size(), 4u);
+    EXPECT_EQ(shots[0]["color"], "Red");
+    EXPECT_EQ(shots[1]["swapped"], true);
+    // The swap put the third dealt colour (Red) into the launcher in place of Blue.
+    EXPECT_EQ(shots[1]["color"], "Red");
+    EXPECT_EQ(shots[2]["color"], "Blue");
+    EXPECT_EQ(shots[2]["landing"], (Json{{"row", 2}, {"col", 5}}));
+    for (const Json& s : shots) {
+        EXPECT_EQ(s["played"], true);
+        EXPECT_TRUE(s.contains("popped") && s.contains("dropped") && s.contains("score"));
+    }
+    EXPECT_EQ(first.json["end"]["movesLeft"], 16);
+    EXPECT_TRUE(first.json["grid"]["cells"].is_array());
+}
+
+TEST_F(SimulationTest, ALandingCellShotOfThreeReportsThreePopsWithTheirTimes) {
+    // Two reds in row 0; the shot lands below them in row 1, touching both.
+    const std::string bubbles = Cell(4, 4, 1) + ", " + Cell(4, 5, 1) + ", " + Cell(1, 0, 1) + ", " +
+                                Cell(1, 1, 1) + ", " + Cell(1, 9, 1) + ", " + Cell(1, 10, 1);
+    const std::string level = Write("three.json", Level(bubbles));
+    const Result r = Simulate({"--level-file", level, "--colors", "Red", "--shots", "cell=1,4"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json& shot = r.json["shots"][0];
+    ASSERT_EQ(shot["popped"].size(), 3u) << shot.dump(2);
+    double landingTime = -1, others = -1;
+    for (const Json& p : shot["popped"]) {
+        EXPECT_EQ(p["color"], "Red");
+        EXPECT_EQ(p["kind"], "Normal");
+        const double t = p["time"].get<double>();
+        EXPECT_GE(t, r.json["start"]["time"].get<double>());
+        if (p["row"] == 1 && p["col"] == 4)
+            landingTime = t;
+        else
+            others = t;
+    }
+    // The landing cell pops first; its neighbours form the next ring.
+    ASSERT_GE(landingTime, 0.0);
+    EXPECT_GT(others, landingTime);
+    EXPECT_LT(others - landingTime, 0.2);
+    EXPECT_GT(shot["score"].get<int>(), 0);
+    for (const Json& c : r.json["grid"]["cells"]) EXPECT_NE(c["color"], "Red") << c.dump();
+
+    // Two of a colour stay.
+    const std::string two = Write("two.json", Level(Cell(4, 4, 1) + ", " + Cell(1, 0, 1)));
+    const Result stays = Simulate({"--level-file", two, "--colors", "Red", "--shots", "cell=1,4"});
+    ASSERT_EQ(stays.code, 0) << stays.err;
+    EXPECT_TRUE(stays.json["shots"][0]["popped"].empty());
+    int reds = 0;
+    for (const Json& c : stays.json["grid"]["cells"]) reds += c["color"] == "Red";
+    EXPECT_EQ(reds, 2);
+}
+
+TEST_F(SimulationTest, ADroppedBubbleIsReportedWithTheTimeItReachedTheGround) {
+    // The blue hangs from the two reds only; the shot pops the reds.
+    const std::string bubbles = Cell(1, 0, 1) + ", " + Cell(1, 1, 1) + ", " + Cell(4, 4, 1) + ", " +
+                                Cell(4, 5, 1) + ", " + Cell(1, 9, 1) + ", " + Cell(1, 10, 1) +
+                                ", " + Cell(1, 4, 2);
+    // A Free_The_Buddies goal: reaching the top row wins nothing, so only the shot drops.
+    const std::string level = Write("drop.json", Level(bubbles, 20, R"({"type_3": 1})"));
+    const Result r = Simulate({"--level-file", level, "--colors", "Red", "--shots", "cell=1,3"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json& shot = r.json["shots"][0];
+    EXPECT_EQ(shot["popped"].size(), 3u) << shot.dump(2);
+    ASSERT_EQ(shot["dropped"].size(), 1u) << shot.dump(2);
+    const Json& drop = shot["dropped"][0];
+    EXPECT_EQ(drop["row"], 1);
+    EXPECT_EQ(drop["col"], 4);
+    EXPECT_EQ(drop["color"], "Blue");
+    ASSERT_TRUE(drop["time"].is_number()) << "the dropped bubble never reached the ground";
+    EXPECT_GT(drop["time"].get<double>(), drop["dropTime"].get<double>());
+    // The shot comes to rest only after the bubble has landed.
+    EXPECT_GE(shot["time"].get<double>(), drop["time"].get<double>());
+}
+
+TEST_F(SimulationTest, AnAimedShotGoesThroughTheLauncherAndUsesAMove) {
+    std::string bubbles;
+    for (int x = 0; x < 11; ++x) bubbles += (x ? ", " : "") + Cell(1 + x % 3, x, 1);
+    const std::string level = Write("aim.json", Level(bubbles, 9));
+    const Result r = Simulate(
+        {"--level-file", level, "--shots", "angle=0;target=2.5,9;angle=89", "--seed", "2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json& shots = r.json["shots"];
+    EXPECT_EQ(r.json["start"]["movesLeft"], 9);
+    EXPECT_EQ(shots[0]["played"], true);
+    EXPECT_TRUE(shots[0]["landing"].is_object()) << shots[0].dump(2);
+    EXPECT_EQ(shots[0]["movesLeft"], 8);
+    EXPECT_EQ(shots[1]["played"], true);
+    EXPECT_EQ(shots[1]["movesLeft"], 7);
+    // Outside the launcher's cone: nothing is thrown and no move is used.
+    EXPECT_EQ(shots[2]["played"], false);
+    EXPECT_TRUE(shots[2]["reason"].is_string());
+    EXPECT_EQ(shots[2].value("movesLeft", -1), -1);
+    EXPECT_EQ(r.json["end"]["movesLeft"], 7);
+}
+
+// The command of the game binary itself.
+int RunBinary(const std::string& args, std::string& out, std::string& err) {
+    const fs::path o = fs::temp_directory_path() / ("sim-bin-out-" + std::to_string(::getpid()));
+    const fs::path e = fs::temp_directory_path() / ("sim-bin-err-" + std::to_string(::getpid()));
+    const std::string cmd = std::string("'") + BR_GAME_BINARY + "' " + args + " >'" + o.string() +
+                            "' 2>'" + e.string() + "'";
+    const int status = std::system(cmd.c_str());
+    std::ifstream so(o), se(e);
+    std::stringstream a, b;
+    a << so.rdbuf();
+    b << se.rdbuf();
+    out = a.str();
+    err = b.str();
+    fs::remove(o);
+    fs::remove(e);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SimulationBinary, RunsAsACommandOfTheGame) {
+    std::string out, err;
+    EXPECT_EQ(RunBinary("--simulate --level 1 --colors Red --seed 3 --shots 'angle=0'", out, err),
+              0)
+        << err;
+    const Json json = Json::parse(out, nullptr, false);
+    ASSERT_TRUE(json.is_object()) << out;
+    EXPECT_EQ(json["shots"].size(), 1u);
+
+    EXPECT_EQ(RunBinary("--simulate --level 1 --shots 'angle=up'", out, err), 2);
+    EXPECT_NE(err.find("bad value 'up'"), std::string::npos) << err;
+    EXPECT_TRUE(out.empty());
+}
+
+}  // namespace

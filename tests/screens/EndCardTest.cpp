@@ -1,0 +1,112 @@
+// The end of a level on screen: the win announced by the top bar becomes the victory a
+// moment later, a loss shows the card at once, and the card's button plays the level
+// again through a real tap.
+#include <gtest/gtest.h>
+
+#include "engine/runtime/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "progression/PlayerData.h"
+#include "screens/HudArt.h"
+#include "shooter/PoolObj.h"
+#include "tests/screens/HudFixture.h"
+
+namespace {
+using namespace hudtest;
+using board::GameState;
+using screens::EndCard;
+
+class EndCardTest : public HudTest {
+protected:
+    EndCard* card() const { return inGame() ? inGame()->endCard : nullptr; }
+};
+
+TEST_F(EndCardTest, TheLastLandingLeadsToTheVictoryCardWithTheStarsKept) {
+    // The third star is out of reach even with the 50 points of every fallen bubble.
+    board::GameController* board = Open(Level("type_3", 2, 20, "[100, 200, 40000]"));
+    GameState::state = GameState::State::Ingame;
+    effects()->CreatEffectScore({5.5f, 6.f}, 150, false);
+    ASSERT_EQ(top()->countStar, 1);
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject* buddy = shooter::PoolObj::instance->GetObj(shooter::PoolItem::FlyBuddy);
+        buddy->transform.SetPosition({4.f + i, 7.f});
+        top()->CollectTarget(buddy);
+    }
+    // The two targets scored 200 / 2 each: two stars.
+    EXPECT_EQ(board->currentScore, 350);
+    EXPECT_EQ(top()->countStar, 2);
+    ASSERT_TRUE(scene.host().StepUntil([&] { return inGame()->winAnnounced; }, Ticks(4.f)));
+    EXPECT_TRUE(board->dropAll) << "what was left of the board falls";
+    Seconds(screens::UIInGameController::kVictoryDelayDropAll - 0.1f);
+    EXPECT_FALSE(card()->shown()) << "the victory waits for the fall";
+    EXPECT_NE(GameState::state, GameState::State::Ingame);
+    Seconds(0.15f);
+    ASSERT_TRUE(card()->shown());
+    EXPECT_EQ(GameState::state, GameState::State::GameWin);
+    EXPECT_EQ(card()->title->text, "Level complete");
+    // The card shows the score when it opens; bubbles still falling may add to it later.
+    const std::string& shownScore = card()->detail->text;
+    ASSERT_EQ(shownScore.rfind("Score ", 0), 0u);
+    const int shown = std::stoi(shownScore.substr(6));
+    EXPECT_GT(shown, 350) << "the bubbles that fell scored on landing";
+    EXPECT_LE(shown, board->currentScore);
+    int earned = 0;
+    for (engine::Image* star : card()->stars)
+        earned += star->gameObject().activeSelf() && star->sprite.texture &&
+                  star->sprite.texture->name == screens::HudArt::kStarOn;
+    EXPECT_EQ(earned, 2);
+    EXPECT_EQ(progression::PlayerData::GetNumberStar(1), 2);
+
+    progression::PlayerData::SetNumberStar(1, 3);
+    inGame()->gameWin = false;
+    inGame()->ShowVictory();
+    EXPECT_EQ(progression::PlayerData::GetNumberStar(1), 3) << "stars never go down";
+}
+
+TEST_F(EndCardTest, ALossShowsOutOfMovesAndTheButtonPlaysTheLevelAgain) {
+    board::GameController* first = Open(Level("type_3", 2, 20));
+    GameState::state = GameState::State::GameOver;
+    ASSERT_FALSE(card()->shown());
+    popups()->ShowLose(false);
+    ASSERT_TRUE(card()->shown());
+    EXPECT_EQ(card()->title->text, "Out of moves");
+    EXPECT_EQ(card()->buttonLabel->text, "Try again");
+    Seconds(0.6f);
+
+    Tap(card()->button->gameObject().GetComponent<engine::Image>()->rectTransform());
+    Step(2);
+    board::GameController* again = board::GameController::Instance;
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, first) << "a new level scene";
+    EXPECT_TRUE(again->ready());
+    EXPECT_EQ(again->mapID, 1);
+    EXPECT_EQ(GameState::state, GameState::State::Waiting);
+    EXPECT_FALSE(card()->shown());
+    EXPECT_EQ(top()->targetCountTxt->text, "0/2");
+    EXPECT_EQ(top()->countStar, 0);
+}
+
+TEST_F(EndCardTest, AForcedLossSaysSoAndALossAfterTheWinShowsNothing) {
+    Open(Level("type_3", 2, 20));
+    GameState::state = GameState::State::GameOver;
+    popups()->ShowLose(true);
+    EXPECT_TRUE(popups()->forceGameOver);
+    EXPECT_EQ(card()->title->text, "Level failed");
+
+    Open(Level("type_3", 2, 20));
+    GameState::state = GameState::State::GameWin;
+    popups()->ShowLose(false);
+    EXPECT_FALSE(card()->shown());
+}
+
+TEST_F(EndCardTest, TheCardTakesTheTapsOffTheBoard) {
+    Open(Level("type_3", 2, 20));
+    popups()->ShowLose(false);
+    Seconds(0.5f);
+    engine::Canvas::ForceUpdateCanvases();
+    EXPECT_TRUE(engine::EventSystem::Raycast({40.f, 300.f})) << "the dimmer covers the screen";
+    card()->gameObject().SetActive(false);
+    EXPECT_FALSE(engine::EventSystem::Raycast({225.f, 400.f})) << "the bar takes no taps either";
+}
+
+}  // namespace
