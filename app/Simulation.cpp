@@ -37,6 +37,7 @@
 #include "progression/PlayerData.h"
 #include "shooter/BubbleCollider.h"
 #include "shooter/Bullet.h"
+#include "screens/UITopController.h"
 #include "shooter/BulletPreload.h"
 #include "shooter/BulletSubPreload.h"
 #include "shooter/GunController.h"
@@ -521,6 +522,14 @@ Json Simulation::Status() const {
     j["combo"] = board::GameDefine::NUMBER_SUCCESS;
     j["state"] = GameState::Name(GameState::state);
     j["stateIngame"] = GameState::Name(GameState::stateIngame);
+    j["mode"] = board::GameManager::ModeName(board::GameManager::eMode);
+    if (const screens::UITopController* top = screens::UITopController::Instance) {
+        j["targetCount"] = top->targetTotal;
+        j["targetProgress"] = top->targetCurrent;
+        j["stars"] = top->countStar;
+    } else {
+        j["targetCount"] = board::GameManager::countTarget;
+    }
     j["time"] = Rounded(engine::Time::time());
     j["queue"] = Queue();
     return j;
