@@ -410,6 +410,13 @@ bool Simulation::PlayShot(const SimShot& shot, Json& report, std::string& error)
     if (shot.swap) asked["swap"] = true;
     report["shot"] = asked;
 
+    // A player waits for a spinning board to slow down enough to aim at it.
+    if (!WaitFor([this] { return LevelOver() || gun_->CheckSpeedRotate(); },
+                 options_.shotTimeout)) {
+        report["played"] = false;
+        report["reason"] = "the board kept spinning too fast to aim";
+        return true;
+    }
     if (LevelOver() || GameState::state != GameState::State::Ingame) {
         report["played"] = false;
         report["reason"] =
@@ -530,6 +537,9 @@ Json Simulation::Status() const {
     } else {
         j["targetCount"] = board::GameManager::countTarget;
     }
+    // The board's turn and spin (both stay 0 unless the board rotates).
+    j["boardAngle"] = Rounded(board_->mapEuler);
+    j["spin"] = Rounded(board_->rotateSpeed);
     j["time"] = Rounded(engine::Time::time());
     j["queue"] = Queue();
     return j;

@@ -23,6 +23,7 @@
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Ease.h"
 #include "progression/SoundManager.h"
+#include "screens/UITopController.h"
 #include "shooter/BubbleCollider.h"
 #include "shooter/EffectController.h"
 #include "shooter/PoolObj.h"
@@ -411,6 +412,10 @@ void Bubble::ReturnToPool() {
     status = BubbleStatus::Deactive;
     StopCoroutine(push_);
     running = false;
+    // A collected buddy gave its decoration away; the pool hands bubbles out by ID, so it
+    // takes a new one now for its next use.
+    if (buddyCollected_ || (data.useAnimObject && !animObject)) SetSpriteData(data);
+    buddyCollected_ = false;
     if (shooter::PoolObj::instance)
         shooter::PoolObj::instance->SetBubble(this);
     else
@@ -482,25 +487,61 @@ void Bubble::PlayPopSound(BubbleType popType) {
     }
 }
 
-// A freed buddy plays its collect clip; handing it to the target counter joins here
-// with the head-up display.
-void Bubble::Collect() {
+bool Bubble::CollectBuddy() {
+    if (buddyCollected_) return false;
+    engine::GameObject* freed = nullptr;
     switch (type) {
         case BubbleType::Buddy:
             if (colorBuddy) colorBuddy->StartCollectAnim();
+            freed = animObject;
             Play(TypeAudio::Eff_BuddyRescue);
             break;
         case BubbleType::FlyBuddy:
+        case BubbleType::Big3Buddy:
+        case BubbleType::Big7Buddy:
             if (flyBuddy) flyBuddy->StartCollectAnim();
+            freed = animObject;
             Play(TypeAudio::Eff_BuddyRescue);
             break;
+        case BubbleType::IronBuddy:
+            if (flyBuddy) flyBuddy->StartCollectAnim();
+            freed = childObject;
+            Play(TypeAudio::Eff_BuddyRescue);
+            break;
+        case BubbleType::IceBuddy:
+            freed = animObject;
+            break;
+        default:
+            return false;
+    }
+    buddyCollected_ = true;
+    // The freed object is the target counter's now.
+    if (freed && freed == animObject) {
+        animObject = nullptr;
+        colorBuddy = nullptr;
+        if (!childObject) flyBuddy = nullptr;
+    } else if (freed && freed == childObject) {
+        childObject = nullptr;
+        childObjectKind = shooter::PoolItem::None;
+        textMeshValue = nullptr;
+        flyBuddy = nullptr;
+    }
+    if (auto* top = screens::UITopController::Instance)
+        top->CollectTarget(freed);
+    else
+        shooter::EffectController::SetObj(freed);
+    return true;
+}
+
+// A freed buddy goes to the target counter and the bubble back to the pool.
+void Bubble::Collect() {
+    CollectBuddy();
+    switch (type) {
         case BubbleType::IceBuddy:
             PlayPopSound(type);
             break;
         case BubbleType::Big3Buddy:
         case BubbleType::Big7Buddy:
-            if (flyBuddy) flyBuddy->StartCollectAnim();
-            Play(TypeAudio::Eff_BuddyRescue);
             ShowPopEffect(type, data.color);
             break;
         default:

@@ -165,6 +165,11 @@ public:
     /// Stops any push and hands the bubble to the falling physics.
     void Drop(engine::Vector2 pos, float maxDropTime);
 
+    /// Hands a freed buddy to the target counter: its decoration (the cage marker of an
+    /// IronBuddy) plays the collect clip and flies off on its own. A bubble counts once:
+    /// a second call until it is reused does nothing. Returns whether it counted.
+    bool CollectBuddy();
+
     /// Pops the bubble by its kind. `bubbleWin` scores exactly `scoreWin`.
     void Effect(bool bubbleWin = false, std::int32_t scoreWin = 0);
     /// Pops showing the effect of another (kind, colour).
@@ -191,6 +196,7 @@ private:
     void PushNeighbours();
     void Collect();
 
+    bool buddyCollected_ = false;
     engine::RoutineHandle push_;
     engine::RoutineHandle popping_;
     engine::RoutineHandle bogPulse_;

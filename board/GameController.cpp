@@ -585,6 +585,8 @@ Bubble* GameController::RemoveBubble(std::int32_t r, std::int32_t c, bool isChec
         grid(b->row, b->col) = nullptr;
         if (isCheckTop) CheckTop(b->row, b->col, false);
     }
+    // A fly-buddy or a caged buddy leaving the board is freed, however it leaves.
+    if (b->type == BubbleType::FlyBuddy || b->type == BubbleType::IronBuddy) b->CollectBuddy();
     auto drop = [b](std::vector<Bubble*>& list) {
         list.erase(std::remove(list.begin(), list.end(), b), list.end());
     };

@@ -10,6 +10,7 @@
 #include "engine/tween/AnchoredTarget.h"
 #include "engine/tween/Tweens.h"
 #include "progression/SoundManager.h"
+#include "screens/UITopController.h"
 #include "shooter/Bullet.h"
 
 namespace board {
@@ -219,6 +220,7 @@ void GameController::CollectBuddyMiddle(Bubble* buddy) {
     if (!buddy || buddyMiddleCollected) return;
     buddyMiddleCollected = true;
     Report(BoardEvent::Kind::CollectBuddyMiddle, *buddy, {buddy->row, buddy->col});
+    if (auto* top = screens::UITopController::Instance) top->CollectBuddyMiddle(buddy);
 }
 
 // The per-turn kinds act here once their rules are in.

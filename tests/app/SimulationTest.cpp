@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -269,6 +270,78 @@ TEST_F(SimulationTest, AnAimedShotGoesThroughTheLauncherAndUsesAMove) {
     EXPECT_TRUE(shots[2]["reason"].is_string());
     EXPECT_EQ(shots[2].value("movesLeft", -1), -1);
     EXPECT_EQ(r.json["end"]["movesLeft"], 7);
+}
+
+// Each buddy goal is won by freeing its buddies on the board, and a freed buddy counts once.
+struct BuddyGoalCase {
+    const char* name;
+    std::string bubbles;
+    const char* targets;
+    const char* shot;
+    const char* state;
+};
+
+/// One cell of a Buddy_Middle level by grid cell: the file shifts its odd rows by one.
+std::string MiddleCell(int id, int row, int col) {
+    const int y = row + 2;
+    return Cell(id, y % 2 == 1 ? col + 1 : col, y);
+}
+
+TEST_F(SimulationTest, FreeingTheBuddiesOnTheBoardWinsTheirGoal) {
+    // Two reds in row 0 hold a blue at (1, 4); a red shot at (1, 3) pops the reds.
+    const std::string reds = Cell(1, 0, 1) + ", " + Cell(4, 4, 1) + ", " + Cell(4, 5, 1) + ", " +
+                             Cell(1, 10, 1) + ", " + Cell(1, 4, 2);
+    const BuddyGoalCase cases[] = {
+        // A blue buddy popped with the blue group it belongs to.
+        {"Free_The_Buddies", Cell(1, 4, 1) + ", " + Cell(20, 5, 1) + ", " + Cell(4, 0, 1),
+         R"({"type_3": 1})", "cell=1,4", "GameWin"},
+        // A fly-buddy hanging from the blue drops with it.
+        {"Drop_The_Buddies", reds + ", " + Cell(8, 5, 3), R"({"type_1": 1})", "cell=1,3",
+         "GameWin"},
+        // Freed once, it is one of two.
+        {"Drop_The_Buddies", reds + ", " + Cell(8, 9, 2) + ", " + Cell(8, 5, 3),
+         R"({"type_1": 2})", "cell=1,3", "Ingame"},
+        // The centre buddy loses its last neighbours to a blue group.
+        {"Buddy_Middle",
+         MiddleCell(9, 5, 4) + ", " + MiddleCell(1, 5, 5) + ", " + MiddleCell(1, 5, 6),
+         R"({"type_2": 1})", "cell=4,5", "GameWin"},
+    };
+    int n = 0;
+    for (const BuddyGoalCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " case " + std::to_string(n));
+        const std::string level =
+            Write("buddy" + std::to_string(n++) + ".json", Level(c.bubbles, 20, c.targets));
+        const Result r = Simulate({"--level-file", level, "--colors",
+                                   std::string(c.name) == "Drop_The_Buddies" ? "Red" : "Blue",
+                                   "--shots", c.shot});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const Json& shot = r.json["shots"][0];
+        ASSERT_EQ(shot["played"], true) << shot.dump(2);
+        EXPECT_EQ(shot["mode"], c.name);
+        EXPECT_EQ(shot["state"], c.state) << shot.dump(2);
+        const int progress = r.json["end"]["targetProgress"].get<int>();
+        EXPECT_LE(progress, r.json["end"]["targetCount"].get<int>());
+        if (std::string(c.state) == "Ingame") {
+            EXPECT_LE(progress, 1);
+        }
+    }
+}
+
+TEST_F(SimulationTest, AnAimedShotWaitsForASpinningBoardToSlowDown) {
+    // An arm of blues right of the centre; shots landing under its end spin the board.
+    std::string bubbles = MiddleCell(9, 5, 4);
+    for (int c = 5; c <= 9; ++c) bubbles += ", " + MiddleCell(1, 5, c);
+    const std::string level = Write("arm.json", Level(bubbles, 20, R"({"type_2": 1})"));
+    const Result r = Simulate({"--level-file", level, "--colors", "Red,Green,Yellow", "--shots",
+                               "cell=6,8;cell=6,9;angle=10"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json& shots = r.json["shots"];
+    ASSERT_EQ(shots.size(), 3u);
+    // Faster than the launcher lets a player aim (maxRotate of the scene values, 30).
+    EXPECT_GT(std::fabs(shots[1]["spin"].get<double>()), 30.0) << shots[1].dump(2);
+    EXPECT_EQ(shots[2]["played"], true) << shots[2].dump(2);
+    EXPECT_EQ(shots[2]["movesLeft"], 17);
+    EXPECT_GT(shots[2]["boardAngle"].get<double>(), shots[1]["boardAngle"].get<double>());
 }
 
 // The command of the game binary itself.
