@@ -146,6 +146,6 @@ void BM_SimulatedFrames(benchmark::State& state) {
     state.SetLabel("level " + std::to_string(level));
     engine::PrefStore::SetDefault(nullptr);
 }
-BENCHMARK(BM_SimulatedFrames)->Arg(1)->Arg(11)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimulatedFrames)->Arg(1)->Arg(25)->Unit(benchmark::kMillisecond);
 
 }  // namespace
