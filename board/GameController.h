@@ -200,6 +200,8 @@ public:
     /// the cell is outside the grid or already taken.
     Bubble* Insert(std::int32_t r, std::int32_t c, std::int32_t ID, bool isCheckTop,
                    bool* insertSuccess = nullptr, bool forceNewBall = false);
+    /// Takes the bubble in `cell` off the grid and pops it; false when the cell is empty.
+    bool PopAndRemove(Vec2 cell);
     /// Takes the bubble covering (r, c) off the grid (no animation); returns it.
     Bubble* RemoveBubble(std::int32_t r, std::int32_t c, bool isCheckTop);
     /// Number of bubbles on the board (each group bubble once).
@@ -370,8 +372,6 @@ private:
     void Report(BoardEvent::Kind kind, const Bubble& bubble, Vec2 cell);
     /// Reports and pops a bubble already taken off the grid (or about to be).
     void PopBubble(Bubble* bubble, Vec2 cell);
-    /// Takes the bubble in `cell` off the grid and pops it; false when the cell is empty.
-    bool PopAndRemove(Vec2 cell);
     void LandingCheck(Vec2 cell);
     void ReactToTouch(Vec2 cell, Bubble* neighbour, BubbleType kind, bool shootSucces,
                       std::vector<Bubble*>& clouds);

@@ -77,17 +77,6 @@ bool IsEndBuddy(BubbleType type) {
            type == BubbleType::Big7Buddy;
 }
 
-void ReportPop(GameController& board, const Bubble& bubble, Vec2 cell) {
-    if (!board.onBoardEvent) return;
-    BoardEvent event;
-    event.kind = BoardEvent::Kind::Pop;
-    event.cell = cell;
-    event.type = bubble.type;
-    event.color = bubble.data.color;
-    event.time = engine::Time::time();
-    board.onBoardEvent(event);
-}
-
 engine::Routine GameOverRoutine(GameController* board, bool forceGameOver) {
     co_await engine::WaitForSeconds{kLoseAnimationDelay};
     if (forceGameOver) ClearLauncher(*board);
@@ -102,10 +91,7 @@ engine::Routine EndBuddiesRoutine(GameController* board, std::vector<Bubble*> bu
         // A buddy taken meanwhile (by a drop or a special bubble) is not collected twice,
         // and its pooled bubble may already serve elsewhere on the board.
         if (!IsEndBuddy(b->type) || !OnBoard(*board, *b)) continue;
-        const Vec2 cell{b->row, b->col};
-        board->RemoveBubble(cell.R, cell.C, true);
-        ReportPop(*board, *b, cell);
-        b->Effect();
+        board->PopAndRemove({b->row, b->col});
     }
     board->DropAll(kEndBuddiesDropWait);
     board->collectingEndBuddies = false;

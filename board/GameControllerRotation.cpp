@@ -88,17 +88,6 @@ engine::Routine SpinRoutine(GameController* board) {
     }
 }
 
-void ReportPop(GameController& board, const Bubble& bubble, Vec2 cell) {
-    if (!board.onBoardEvent) return;
-    BoardEvent event;
-    event.kind = BoardEvent::Kind::Pop;
-    event.cell = cell;
-    event.type = bubble.type;
-    event.color = bubble.data.color;
-    event.time = engine::Time::time();
-    board.onBoardEvent(event);
-}
-
 }  // namespace
 
 engine::Vector2 GameController::TurnAboutCenter(engine::Vector2 localPoint) const {
@@ -156,9 +145,7 @@ void GameController::UpdateRotation() {
             const engine::Vector2 world = b->Pos();
             if (framed &&
                 (world.x < left || world.x > right || world.y > top || world.y < bottom)) {
-                RemoveBubble(r, c, true);
-                ReportPop(*this, *b, {r, c});
-                b->Effect();
+                PopAndRemove({r, c});
                 CheckAloneBubble({r, c});
                 continue;
             }
