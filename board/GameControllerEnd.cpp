@@ -11,7 +11,6 @@
 #include "board/GameController.h"
 #include "board/GameDefine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/tween/Tweens.h"
