@@ -475,12 +475,8 @@ Bubble* GameController::Insert(std::int32_t r, std::int32_t c, std::int32_t ID, 
     b->row = r;
     b->col = c;
 
+    JoinKindLists(b, entry.type);
     switch (entry.type) {
-        case BubbleType::Color3:
-        case BubbleType::Color7:
-            listGroupColorBubbles.push_back(b);
-            b->InitGroupColorBubble(true);
-            break;
         case BubbleType::RotateBuddy:
             mapCenter = {r, c};
             break;
@@ -490,28 +486,10 @@ Bubble* GameController::Insert(std::int32_t r, std::int32_t c, std::int32_t ID, 
         case BubbleType::Bog2:
             b->InitBogBubble2Anim();
             break;
-        case BubbleType::Sky:
-            listSkyBubbles.push_back(b);
-            break;
-        case BubbleType::Gold:
-            listGoldBubbles.push_back(b);
-            break;
-        case BubbleType::ChangeBubble2:
-            listChangeBubble2s.push_back(b);
-            break;
-        case BubbleType::CreateBubble:
-            listCreateBubbleBubbles.push_back(b);
-            break;
         case BubbleType::TimePoison:
-            listTimePoisonBubbles.push_back(b);
-            b->data.valueBad = static_cast<float>(GameDefine::BUBBLE_TIME_POISON_VALUE);
             if (b->animObject)
                 b->AddTextMeshForTimePoison(
                     b->animObject->GetComponentInChildren<BubbleTimePoison>(true));
-            break;
-        case BubbleType::Plaster:
-            listPlasterBubbles.push_back(b);
-            b->data.valueBad = static_cast<float>(GameDefine::BUBBLE_PLASTER_VALUE);
             break;
         case BubbleType::BubbleAddBubble2:
             b->InitAddBubbleColor();
@@ -587,17 +565,47 @@ Bubble* GameController::RemoveBubble(std::int32_t r, std::int32_t c, bool isChec
     }
     // A fly-buddy or a caged buddy leaving the board is freed, however it leaves.
     if (b->type == BubbleType::FlyBuddy || b->type == BubbleType::IronBuddy) b->CollectBuddy();
-    auto drop = [b](std::vector<Bubble*>& list) {
-        list.erase(std::remove(list.begin(), list.end(), b), list.end());
-    };
-    drop(listPlasterBubbles);
-    drop(listTimePoisonBubbles);
-    drop(listSkyBubbles);
-    drop(listGoldBubbles);
-    drop(listChangeBubble2s);
-    drop(listGroupColorBubbles);
-    drop(listCreateBubbleBubbles);
+    LeaveKindLists(b);
     return b;
+}
+
+void GameController::JoinKindLists(Bubble* b, BubbleType kind) {
+    switch (kind) {
+        case BubbleType::Color3:
+        case BubbleType::Color7:
+            listGroupColorBubbles.push_back(b);
+            b->InitGroupColorBubble(true);
+            break;
+        case BubbleType::Sky:
+            listSkyBubbles.push_back(b);
+            break;
+        case BubbleType::Gold:
+            listGoldBubbles.push_back(b);
+            break;
+        case BubbleType::ChangeBubble2:
+            listChangeBubble2s.push_back(b);
+            break;
+        case BubbleType::CreateBubble:
+            listCreateBubbleBubbles.push_back(b);
+            break;
+        case BubbleType::TimePoison:
+            listTimePoisonBubbles.push_back(b);
+            b->data.valueBad = static_cast<float>(GameDefine::BUBBLE_TIME_POISON_VALUE);
+            break;
+        case BubbleType::Plaster:
+            listPlasterBubbles.push_back(b);
+            b->data.valueBad = static_cast<float>(GameDefine::BUBBLE_PLASTER_VALUE);
+            break;
+        default:
+            break;
+    }
+}
+
+void GameController::LeaveKindLists(Bubble* b) {
+    for (std::vector<Bubble*>* list :
+         {&listPlasterBubbles, &listTimePoisonBubbles, &listSkyBubbles, &listGoldBubbles,
+          &listChangeBubble2s, &listGroupColorBubbles, &listCreateBubbleBubbles})
+        std::erase(*list, b);
 }
 
 }  // namespace board

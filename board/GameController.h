@@ -368,6 +368,10 @@ private:
         BubbleType kind = BubbleType::None;
     };
 
+    /// The per-kind lists (and what joining them sets up) follow a bubble's kind: Insert
+    /// and SwitchItem join them, RemoveBubble and SwitchItem leave them.
+    void JoinKindLists(Bubble* b, BubbleType kind);
+    void LeaveKindLists(Bubble* b);
     void Report(BoardEvent::Kind kind, Vec2 cell, BubbleType type, BubbleColor color);
     void Report(BoardEvent::Kind kind, const Bubble& bubble, Vec2 cell);
     /// Reports and pops a bubble already taken off the grid (or about to be).

@@ -160,16 +160,7 @@ void GameController::SwitchItem(std::int32_t r, std::int32_t c, BubbleType newTy
     const BubbleData& entry = bubbleManager->GetData(newType, newColor);
 
     // The per-kind lists and the group cells follow the new kind.
-    auto leave = [b](std::vector<Bubble*>& list) {
-        list.erase(std::remove(list.begin(), list.end(), b), list.end());
-    };
-    leave(listSkyBubbles);
-    leave(listGoldBubbles);
-    leave(listChangeBubble2s);
-    leave(listCreateBubbleBubbles);
-    leave(listTimePoisonBubbles);
-    leave(listPlasterBubbles);
-    leave(listGroupColorBubbles);
+    LeaveKindLists(b);
     for (const Vec2& g : MathUtils::GetRef(old, main.R, main.C))
         if (grid.InBounds(g.R, g.C) && grid(g.R, g.C) == b) grid(g.R, g.C) = nullptr;
 
@@ -181,6 +172,7 @@ void GameController::SwitchItem(std::int32_t r, std::int32_t c, BubbleType newTy
         b->SetLocalPos(pos.x, pos.y);
     }
 
+    JoinKindLists(b, entry.type);
     switch (entry.type) {
         case BubbleType::Buddy:
             b->InitBuddyColor();
@@ -196,30 +188,7 @@ void GameController::SwitchItem(std::int32_t r, std::int32_t c, BubbleType newTy
             b->InitAddBubbleColor();
             break;
         case BubbleType::Plaster:
-            b->data.valueBad = static_cast<float>(GameDefine::BUBBLE_PLASTER_VALUE);
-            listPlasterBubbles.push_back(b);
             b->AddChildObject(shooter::PoolItem::NumberPlaster, {0.f, -0.06f});
-            break;
-        case BubbleType::Color3:
-        case BubbleType::Color7:
-            listGroupColorBubbles.push_back(b);
-            b->InitGroupColorBubble(true);
-            break;
-        case BubbleType::Sky:
-            listSkyBubbles.push_back(b);
-            break;
-        case BubbleType::Gold:
-            listGoldBubbles.push_back(b);
-            break;
-        case BubbleType::ChangeBubble2:
-            listChangeBubble2s.push_back(b);
-            break;
-        case BubbleType::CreateBubble:
-            listCreateBubbleBubbles.push_back(b);
-            break;
-        case BubbleType::TimePoison:
-            b->data.valueBad = static_cast<float>(GameDefine::BUBBLE_TIME_POISON_VALUE);
-            listTimePoisonBubbles.push_back(b);
             break;
         default:
             break;
