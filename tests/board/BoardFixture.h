@@ -119,27 +119,37 @@ inline std::string FullRows(int rows, int id) {
 /// The level scene of the real game in a headless runtime.
 class LevelScene {
 public:
-    LevelScene() : prefs_(":memory:") {
+    /// A runtime whose tick is `tick` seconds.
+    explicit LevelScene(float tick = 1.f / 60.f) : prefs_(":memory:") {
         engine::PrefStore::SetDefault(&prefs_);
         engine::RuntimeConfig config;
         config.seed = 7;
+        config.tick = tick;
         runtime_ = std::make_unique<engine::Runtime>(config);
         host_ = std::make_unique<engine::HeadlessHost>(*runtime_);
         runtime_->sceneManager().Register(board::GameManager::SCENE_MAINSCENE,
                                           board::BuildMainGameScene);
     }
-    ~LevelScene() {
+    virtual ~LevelScene() {
         host_.reset();
         runtime_.reset();
         engine::PrefStore::SetDefault(nullptr);
     }
     /// Opens `level` and runs until the board has set itself up (two ticks).
-    board::GameController* Open(int level) {
+    virtual board::GameController* Open(int level) {
         progression::PlayerData::CurrentLevel(level);
         board::GameController::ClearLoadError();
         runtime_->sceneManager().LoadScene(board::GameManager::SCENE_MAINSCENE);
         host_->Step(2);
         return board::GameController::Instance;
+    }
+    /// Writes `level` as level 1 of `content` and opens it; a board that could not set
+    /// itself up is a test failure naming the load error.
+    board::GameController* Open(const ContentDir& content, const std::string& level) {
+        content.WriteLevel(1, level);
+        board::GameController* board = Open(1);
+        EXPECT_TRUE(board && board->ready()) << board::GameController::LoadError();
+        return board;
     }
     engine::HeadlessHost& host() { return *host_; }
     engine::Runtime& runtime() { return *runtime_; }

@@ -33,12 +33,7 @@ std::vector<Vec2> CellsOf(const std::vector<Bubble*>& bubbles) {
 
 class GridTest : public ::testing::Test {
 protected:
-    GameController* Open(const std::string& level) {
-        content.WriteLevel(1, level);
-        GameController* board = scene.Open(1);
-        EXPECT_TRUE(board && board->ready()) << GameController::LoadError();
-        return board;
-    }
+    GameController* Open(const std::string& level) { return scene.Open(content, level); }
     ContentDir content;
     LogCapture log;
     LevelScene scene;

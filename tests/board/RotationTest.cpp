@@ -64,9 +64,7 @@ protected:
     }
 
     GameController* Open(const std::string& level) {
-        content.WriteLevel(1, level);
-        GameController* board = scene.Open(1);
-        EXPECT_TRUE(board && board->ready()) << GameController::LoadError();
+        GameController* board = scene.Open(content, level);
         GameState::state = GameState::State::Ingame;
         return board;
     }

@@ -33,38 +33,20 @@ using board::GameController;
 using board::GameDefine;
 using board::Vec2;
 
-/// The level scene in a headless runtime whose tick is `tick` seconds.
-class ShotScene {
+/// The level scene of BoardFixture.h in play, recording what the board reports.
+class ShotScene : public boardtest::LevelScene {
 public:
-    explicit ShotScene(float tick = 1.f / 60.f) : prefs_(":memory:") {
-        engine::PrefStore::SetDefault(&prefs_);
-        engine::RuntimeConfig config;
-        config.seed = 7;
-        config.tick = tick;
-        runtime_ = std::make_unique<engine::Runtime>(config);
-        host_ = std::make_unique<engine::HeadlessHost>(*runtime_);
-        runtime_->sceneManager().Register(board::GameManager::SCENE_MAINSCENE,
-                                          board::BuildMainGameScene);
-    }
-    ~ShotScene() {
-        host_.reset();
-        runtime_.reset();
-        engine::PrefStore::SetDefault(nullptr);
-    }
+    using LevelScene::LevelScene;
+    using LevelScene::Open;
 
     /// Opens `level`, lets the board set itself up and puts the game in play.
-    GameController* Open(int level) {
-        progression::PlayerData::CurrentLevel(level);
-        GameController::ClearLoadError();
-        runtime_->sceneManager().LoadScene(board::GameManager::SCENE_MAINSCENE);
-        host_->Step(2);
-        board_ = GameController::Instance;
+    GameController* Open(int level) override {
+        board_ = LevelScene::Open(level);
         if (!board_) return nullptr;
         board::GameState::state = board::GameState::State::Ingame;
         board_->onBoardEvent = [this](const BoardEvent& e) { events.push_back(e); };
         return board_;
     }
-
     /// Lands a bubble of catalogue `id` in `cell`, as the bullet does; returns the game
     /// time of the landing.
     double Shoot(Vec2 cell, int id, engine::Vector2 direction = {0.f, 1.f}) {
@@ -80,13 +62,13 @@ public:
     /// popped bubble has shrunk away.
     bool Settle(float maxSeconds = 10.f) {
         const int maxTicks = static_cast<int>(maxSeconds / engine::Time::fixedDeltaTime());
-        const bool done = host_->StepUntil(
+        const bool done = host().StepUntil(
             [this] {
                 return board_->IsShotResolved() &&
                        board::GameState::stateIngame == board::GameState::StateIngame::Free;
             },
             maxTicks);
-        host_->Step(static_cast<int>(0.2f / engine::Time::fixedDeltaTime()) + 1);
+        host().Step(static_cast<int>(0.2f / engine::Time::fixedDeltaTime()) + 1);
         return done;
     }
 
@@ -103,15 +85,11 @@ public:
         return b ? b->type : BubbleType::None;
     }
 
-    engine::HeadlessHost& host() { return *host_; }
     GameController* board() { return board_; }
 
     std::vector<BoardEvent> events;
 
 private:
-    engine::PrefStore prefs_;
-    std::unique_ptr<engine::Runtime> runtime_;
-    std::unique_ptr<engine::HeadlessHost> host_;
     GameController* board_ = nullptr;
 };
 

@@ -23,12 +23,7 @@ using boardtest::LogCapture;
 
 class ShotTest : public ::testing::Test {
 protected:
-    GameController* Open(const std::string& level) {
-        content.WriteLevel(1, level);
-        GameController* board = scene.Open(1);
-        EXPECT_TRUE(board && board->ready()) << GameController::LoadError();
-        return board;
-    }
+    GameController* Open(const std::string& level) { return scene.Open(content, level); }
 
     ContentDir content;
     LogCapture log;
