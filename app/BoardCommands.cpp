@@ -2,39 +2,39 @@
 
 #include <optional>
 
+#include "base/GameDefine.h"
+#include "base/GameManager.h"
+#include "base/PlayerData.h"
 #include "board/BubbleCatalogue.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
-#include "board/GameManager.h"
-#include "board/MainGameScene.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/SceneManager.h"
 #include "progression/LevelOpening.h"
-#include "progression/PlayerData.h"
+#include "scenes/MainGameScene.h"
 
 namespace app {
 
 void RegisterBoardScenes(engine::SceneManager& scenes) {
-    if (scenes.IsRegistered(board::GameManager::SCENE_MAINSCENE)) return;
-    scenes.Register(board::GameManager::SCENE_MAINSCENE, [](engine::Scene& scene) {
-        board::BuildMainGameScene(scene);
+    if (scenes.IsRegistered(base::GameManager::SCENE_MAINSCENE)) return;
+    scenes.Register(base::GameManager::SCENE_MAINSCENE, [](engine::Scene& scene) {
+        scenes::BuildMainGameScene(scene);
         scene.CreateObject("LevelOpening")->AddComponent<progression::LevelOpening>();
     });
 }
 
 bool StartAtLevel(engine::Runtime& runtime, int level, std::string& error) {
-    if (level < 1 || level > board::GameDefine::MAX_LEVEL) {
+    if (level < 1 || level > base::GameDefine::MAX_LEVEL) {
         error = "--level needs a level number from 1 to " +
-                std::to_string(board::GameDefine::MAX_LEVEL) + ", got " + std::to_string(level);
+                std::to_string(base::GameDefine::MAX_LEVEL) + ", got " + std::to_string(level);
         return false;
     }
-    progression::PlayerData::CurrentLevel(level);
+    base::PlayerData::CurrentLevel(level);
     RegisterBoardScenes(runtime.sceneManager());
     board::GameController::ClearLoadError();
     // Until the level map exists there is nowhere safe to return to: the run ends and
     // the host reports the message.
     board::GameController::onLoadError = [rt = &runtime](const std::string&) { rt->Quit(); };
-    runtime.sceneManager().LoadScene(board::GameManager::SCENE_MAINSCENE);
+    runtime.sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
     return true;
 }
 

@@ -13,11 +13,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/BoardCommands.h"
+#include "base/GameDefine.h"
+#include "base/GameManager.h"
+#include "base/GameState.h"
+#include "base/PlayerData.h"
 #include "board/Bubble.h"
+#include "board/BubbleCollider.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
-#include "board/GameManager.h"
-#include "board/GameState.h"
 #include "board/MapData.h"
 #include "board/ObjectInstanceManager.h"
 #include "engine/audio/AudioSystem.h"
@@ -34,10 +36,8 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneManager.h"
-#include "progression/PlayerData.h"
-#include "shooter/BubbleCollider.h"
-#include "shooter/Bullet.h"
 #include "screens/UITopController.h"
+#include "shooter/Bullet.h"
 #include "shooter/BulletPreload.h"
 #include "shooter/BulletSubPreload.h"
 #include "shooter/GunController.h"
@@ -45,9 +45,9 @@
 
 namespace app {
 namespace fs = std::filesystem;
+using base::GameState;
 using board::BubbleColor;
 using board::BubbleType;
-using board::GameState;
 using engine::Vector2;
 using Json = nlohmann::ordered_json;
 
@@ -180,7 +180,7 @@ private:
     shooter::BulletPreload* preload_ = nullptr;
     ShotRecord* current_ = nullptr;
     ShotRecord opening_;
-    std::map<const shooter::BubbleCollider*, std::pair<ShotRecord*, std::size_t>> falling_;
+    std::map<const board::BubbleCollider*, std::pair<ShotRecord*, std::size_t>> falling_;
     Json messages_ = Json::array();
 };
 
@@ -195,7 +195,7 @@ void Simulation::Track() {
     if (!scene) return;
     const double now = engine::Time::time();
     for (const auto& object : scene->objects()) {
-        const auto* collider = object->GetComponent<shooter::BubbleCollider>();
+        const auto* collider = object->GetComponent<board::BubbleCollider>();
         if (!collider || !collider->bubble) continue;
         const bool falling = !collider->isDisable && collider->rb &&
                              collider->rb->bodyType() == engine::RigidbodyType2D::Dynamic &&
@@ -246,10 +246,10 @@ bool Simulation::Open(std::string& error) {
     engine::Screen::SetSize(options_.width, options_.height);
     RegisterBoardScenes(runtime_->sceneManager());
 
-    progression::PlayerData::CurrentLevel(options_.levelFile.empty() ? options_.level : 1);
+    base::PlayerData::CurrentLevel(options_.levelFile.empty() ? options_.level : 1);
     board::GameController::ClearLoadError();
     board::GameController::onLoadError = nullptr;
-    runtime_->sceneManager().LoadScene(board::GameManager::SCENE_MAINSCENE);
+    runtime_->sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
     const bool settled = host_->StepUntil(
         [] {
             auto* b = board::GameController::Instance;
@@ -273,8 +273,6 @@ bool Simulation::Open(std::string& error) {
     }
     board_ = board::GameController::Instance;
     gun_ = shooter::GunController::Instance;
-    if (!gun_ && board::ObjectInstanceManager::Instance)
-        gun_ = board::ObjectInstanceManager::Instance->gunController;
     bullet_ = gun_ ? gun_->bullet : nullptr;
     preload_ = gun_ && gun_->bulletPreload ? gun_->bulletPreload : shooter::BulletPreload::Instance;
     if (!gun_ || !bullet_ || !gun_->cam) {
@@ -286,16 +284,12 @@ bool Simulation::Open(std::string& error) {
     return true;
 }
 
-// The start banner opens a level once the board mover's opening pan ends; a scene
-// without them is opened here the same way.
+// The level is opened here the way the start banner opens it (until the board mover's
+// opening pan and the banner exist, they would only make the run wait).
 bool Simulation::StartLevel(std::string& error) {
-    board::ObjectInstanceManager* reg = board::ObjectInstanceManager::Instance;
-    const bool opensItself = reg && reg->mapMoverController;
-    if (!opensItself) {
-        GameState::state = GameState::State::Ingame;
-        bullet_->SetColliderEnabled(true);
-        bullet_->UpdateNewBullet();
-    }
+    GameState::state = GameState::State::Ingame;
+    bullet_->SetColliderEnabled(true);
+    bullet_->UpdateNewBullet();
     if (!WaitFor([this] { return LevelOver() || (AtRest() && gun_->IsPlayable()); }, 30.f)) {
         error = "the level did not open within 30 s of game time";
         return false;
@@ -311,8 +305,8 @@ bool Simulation::LevelOver() const {
 bool Simulation::AtRest() const {
     if (GameState::stateIngame != GameState::StateIngame::Free) return false;
     if (!board_->IsShotResolved()) return false;
-    if (bullet_->state != shooter::BulletState::Stop) return false;
-    if (preload_ && (preload_->state != shooter::BulletState::Stop || preload_->jumping))
+    if (bullet_->state != board::BulletState::Stop) return false;
+    if (preload_ && (preload_->state != board::BulletState::Stop || preload_->jumping))
         return false;
     if (gun_->switchingBubble) return false;
     if (gun_->mainCharCtr &&
@@ -384,7 +378,7 @@ bool Simulation::Aim(const SimShot& shot, std::string& refused) {
     host_->PointerUp(release);
     host_->Step();
     const float wait = (gun_->mainCharCtr ? gun_->mainCharCtr->throwBallTime : 0.35f) + 0.5f;
-    if (!WaitFor([this] { return bullet_->state != shooter::BulletState::Stop; }, wait)) {
+    if (!WaitFor([this] { return bullet_->state != board::BulletState::Stop; }, wait)) {
         refused = "the launcher did not throw (outside the aiming cone?)";
         return false;
     }
@@ -525,17 +519,17 @@ Json Simulation::Queue() const {
 Json Simulation::Status() const {
     Json j;
     j["score"] = board_->currentScore;
-    j["movesLeft"] = board::GameDefine::NUMBER_SHOTS;
-    j["combo"] = board::GameDefine::NUMBER_SUCCESS;
+    j["movesLeft"] = base::GameDefine::NUMBER_SHOTS;
+    j["combo"] = base::GameDefine::NUMBER_SUCCESS;
     j["state"] = GameState::Name(GameState::state);
     j["stateIngame"] = GameState::Name(GameState::stateIngame);
-    j["mode"] = board::GameManager::ModeName(board::GameManager::eMode);
+    j["mode"] = base::GameManager::ModeName(base::GameManager::eMode);
     if (const screens::UITopController* top = screens::UITopController::Instance) {
         j["targetCount"] = top->targetTotal;
         j["targetProgress"] = top->targetCurrent;
         j["stars"] = top->countStar;
     } else {
-        j["targetCount"] = board::GameManager::countTarget;
+        j["targetCount"] = base::GameManager::countTarget;
     }
     // The board's turn and spin (both stay 0 unless the board rotates).
     j["boardAngle"] = Rounded(board_->mapEuler);

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/GameDefine.h"
+#include "base/GameDefine.h"
 #include "engine/resources/Json.h"
 
 namespace app {
@@ -332,9 +332,9 @@ bool ParseSimulationArgs(int argc, char** argv, SimulationOptions& out, std::str
         } else if (arg == "--level") {
             if (!value(v)) return false;
             if (!ParseInt(v, out.level) || out.level < 1 ||
-                out.level > board::GameDefine::MAX_LEVEL) {
+                out.level > base::GameDefine::MAX_LEVEL) {
                 error = "--level needs a level number from 1 to " +
-                        std::to_string(board::GameDefine::MAX_LEVEL) + ", got '" + v + "'";
+                        std::to_string(base::GameDefine::MAX_LEVEL) + ", got '" + v + "'";
                 return false;
             }
         } else if (arg == "--level-file") {

@@ -10,16 +10,16 @@
 
 #include <unistd.h>
 
+#include "base/GameManager.h"
+#include "base/PlayerData.h"
 #include "board/BubbleManager.h"
 #include "board/GameController.h"
-#include "board/GameManager.h"
-#include "board/MainGameScene.h"
 #include "engine/core/Log.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
-#include "progression/PlayerData.h"
+#include "scenes/MainGameScene.h"
 #include "shooter/Bullet.h"
 #include "shooter/GunController.h"
 
@@ -61,16 +61,16 @@ private:
     fs::path root_;
 };
 
-void AimingFrame(benchmark::State& state, shooter::BulletType type) {
+void AimingFrame(benchmark::State& state, board::BulletType type) {
     engine::Log::SetEcho(false);
     Content content;
     engine::PrefStore prefs(":memory:");
     engine::PrefStore::SetDefault(&prefs);
-    progression::PlayerData::CurrentLevel(1);
+    base::PlayerData::CurrentLevel(1);
     engine::Runtime runtime;
     engine::HeadlessHost host(runtime);
-    runtime.sceneManager().Register(board::GameManager::SCENE_MAINSCENE, board::BuildMainGameScene);
-    runtime.sceneManager().LoadScene(board::GameManager::SCENE_MAINSCENE);
+    runtime.sceneManager().Register(base::GameManager::SCENE_MAINSCENE, scenes::BuildMainGameScene);
+    runtime.sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
     host.Step(2);
     board::GameController* board = board::GameController::Instance;
     shooter::GunController* gun = shooter::GunController::Instance;
@@ -103,12 +103,12 @@ void AimingFrame(benchmark::State& state, shooter::BulletType type) {
 }
 
 void BM_AimingFrameOrdinary(benchmark::State& state) {
-    AimingFrame(state, shooter::BulletType::Normal);
+    AimingFrame(state, board::BulletType::Normal);
 }
 BENCHMARK(BM_AimingFrameOrdinary)->Unit(benchmark::kMicrosecond);
 
 void BM_AimingFrameBooster(benchmark::State& state) {
-    AimingFrame(state, shooter::BulletType::Rainbow);
+    AimingFrame(state, board::BulletType::Rainbow);
 }
 BENCHMARK(BM_AimingFrameBooster)->Unit(benchmark::kMicrosecond);
 

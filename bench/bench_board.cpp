@@ -4,16 +4,16 @@
 
 #include <string>
 
+#include "base/GameManager.h"
+#include "base/PlayerData.h"
 #include "board/GameController.h"
-#include "board/GameManager.h"
-#include "board/MainGameScene.h"
 #include "board/MapLoader.h"
 #include "engine/core/Log.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
-#include "progression/PlayerData.h"
+#include "scenes/MainGameScene.h"
 
 namespace {
 
@@ -45,17 +45,17 @@ void BM_BuildLargestLevel(benchmark::State& state) {
     engine::PrefStore prefs(":memory:");
     engine::PrefStore::SetDefault(&prefs);
     const int file = LargestLevelFile();
-    progression::PlayerData::CurrentLevel(file + 1);
+    base::PlayerData::CurrentLevel(file + 1);
     engine::Runtime runtime;
     engine::HeadlessHost host(runtime);
-    runtime.sceneManager().Register(board::GameManager::SCENE_MAINSCENE, board::BuildMainGameScene);
+    runtime.sceneManager().Register(base::GameManager::SCENE_MAINSCENE, scenes::BuildMainGameScene);
     // The first build also draws the board's pictures and the sound manager's voices,
     // which the game does once per run.
-    runtime.sceneManager().LoadScene(board::GameManager::SCENE_MAINSCENE);
+    runtime.sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
     host.Step(2);
     std::int32_t bubbles = 0;
     for (auto _ : state) {
-        runtime.sceneManager().LoadScene(board::GameManager::SCENE_MAINSCENE);
+        runtime.sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
         host.Step(2);  // activation, then the board's Start before the first frame ends
         board::GameController* board = board::GameController::Instance;
         if (!board || !board->ready()) {

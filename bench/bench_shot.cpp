@@ -10,18 +10,18 @@
 
 #include <unistd.h>
 
+#include "base/GameManager.h"
+#include "base/PlayerData.h"
 #include "board/BubbleManager.h"
+#include "board/BulletTypes.h"
 #include "board/GameController.h"
-#include "board/GameManager.h"
-#include "board/MainGameScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
-#include "progression/PlayerData.h"
-#include "shooter/BulletTypes.h"
+#include "scenes/MainGameScene.h"
 
 namespace {
 
@@ -86,9 +86,9 @@ public:
     ShotBench() : content_(BenchLevel(bubbles)), prefs_(":memory:"), host_(runtime_) {
         engine::Log::SetEcho(false);
         engine::PrefStore::SetDefault(&prefs_);
-        progression::PlayerData::CurrentLevel(1);
-        runtime_.sceneManager().Register(board::GameManager::SCENE_MAINSCENE,
-                                         board::BuildMainGameScene);
+        base::PlayerData::CurrentLevel(1);
+        runtime_.sceneManager().Register(base::GameManager::SCENE_MAINSCENE,
+                                         scenes::BuildMainGameScene);
     }
     ~ShotBench() {
         engine::PrefStore::SetDefault(nullptr);
@@ -97,25 +97,25 @@ public:
 
     /// A fresh board, in play, waiting for the shot; null when it did not open as built.
     board::GameController* Reopen() {
-        runtime_.sceneManager().LoadScene(board::GameManager::SCENE_MAINSCENE);
+        runtime_.sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
         host_.Step(2);
         board::GameController* board = board::GameController::Instance;
         if (!board || !board->ready() || board->BubbleCount() != bubbles) return nullptr;
-        board::GameState::state = board::GameState::State::Ingame;
-        board::GameState::stateIngame = board::GameState::StateIngame::Wait;
+        base::GameState::state = base::GameState::State::Ingame;
+        base::GameState::stateIngame = base::GameState::StateIngame::Wait;
         return board;
     }
 
     void Shoot(board::GameController& board) {
         const board::BubbleData shot = board.bubbleManager->GetData(kBlue);
-        board.InsertBullet(shooter::BulletType::Normal, {14, 5}, shot, {0.f, 1.f}, {});
+        board.InsertBullet(board::BulletType::Normal, {14, 5}, shot, {0.f, 1.f}, {});
     }
 
     bool Settle(board::GameController& board) {
         return host_.StepUntil(
             [&board] {
                 return board.IsShotResolved() &&
-                       board::GameState::stateIngame == board::GameState::StateIngame::Free;
+                       base::GameState::stateIngame == base::GameState::StateIngame::Free;
             },
             600);
     }

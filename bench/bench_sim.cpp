@@ -7,11 +7,11 @@
 #include <cmath>
 #include <memory>
 
+#include "base/GameDefine.h"
+#include "base/GameManager.h"
+#include "base/GameState.h"
+#include "base/PlayerData.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
-#include "board/GameManager.h"
-#include "board/GameState.h"
-#include "board/MainGameScene.h"
 #include "board/ObjectInstanceManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -19,14 +19,14 @@
 #include "engine/platform/Screen.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/runtime/Runtime.h"
-#include "progression/PlayerData.h"
+#include "scenes/MainGameScene.h"
 #include "shooter/Bullet.h"
 #include "shooter/BulletPreload.h"
 #include "shooter/GunController.h"
 
 namespace {
 
-using board::GameState;
+using base::GameState;
 
 class ScriptedLevel {
 public:
@@ -36,18 +36,17 @@ public:
         runtime_ = std::make_unique<engine::Runtime>(config);
         host_ = std::make_unique<engine::HeadlessHost>(*runtime_);
         engine::AudioSystem::Install(*runtime_, engine::AudioBackendKind::Silent);
-        runtime_->sceneManager().Register(board::GameManager::SCENE_MAINSCENE,
-                                          board::BuildMainGameScene);
+        runtime_->sceneManager().Register(base::GameManager::SCENE_MAINSCENE,
+                                          scenes::BuildMainGameScene);
     }
 
     /// Opens the level and loads the first bubble; false when the scene has no launcher.
     bool Open() {
-        progression::PlayerData::CurrentLevel(level_);
-        runtime_->sceneManager().LoadScene(board::GameManager::SCENE_MAINSCENE);
+        base::PlayerData::CurrentLevel(level_);
+        runtime_->sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
         host_->Step(2);
         board_ = board::GameController::Instance;
-        auto* registry = board::ObjectInstanceManager::Instance;
-        gun_ = registry ? registry->gunController : nullptr;
+        gun_ = shooter::GunController::Instance;
         if (!board_ || !board_->ready() || !gun_ || !gun_->bullet) return false;
         GameState::state = GameState::State::Ingame;
         gun_->bullet->SetColliderEnabled(true);
@@ -95,9 +94,9 @@ public:
         host_->Step();
         // The character throws first; the bubble leaves a moment later.
         int frames = 6;
-        for (; gun_->bullet->state == shooter::BulletState::Stop && frames < 120; ++frames)
+        for (; gun_->bullet->state == board::BulletState::Stop && frames < 120; ++frames)
             host_->Step();
-        thrown = gun_->bullet->state != shooter::BulletState::Stop;
+        thrown = gun_->bullet->state != board::BulletState::Stop;
         return frames + Settle(over);
     }
 

@@ -15,8 +15,6 @@
 namespace board {
 namespace {
 
-using shooter::PoolItem;
-
 // Skin order of the designer arrays.
 constexpr BubbleColor kSkinOrder[7] = {BubbleColor::Blue,   BubbleColor::Cyan,  BubbleColor::Red,
                                        BubbleColor::Yellow, BubbleColor::Green, BubbleColor::Pink,

@@ -2,7 +2,7 @@
 // pictures (buddies, colour skins, group colours, bogs, ice blocks, countdowns).
 #pragma once
 
-#include "shooter/PoolItem.h"
+#include "board/pools/PoolItem.h"
 
 namespace engine {
 class GameObject;
@@ -11,7 +11,7 @@ class GameObject;
 namespace board {
 
 /// Adds to a new pooled object of `item` the decoration behaviour its kind needs; the
-/// pool table's decorator (shooter::DefaultPoolTable).
-void DecoratePoolItem(shooter::PoolItem item, engine::GameObject& object);
+/// pool table's decorator (DefaultPoolTable).
+void DecoratePoolItem(PoolItem item, engine::GameObject& object);
 
 }  // namespace board

@@ -1,10 +1,10 @@
 #include "board/BogDecoration.h"
 
+#include "board/pools/EffectController.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/tween/Ease.h"
-#include "shooter/EffectController.h"
 
 namespace board {
 
@@ -44,7 +44,7 @@ engine::Routine BogBubbleSpiral::Spiral(engine::Vector2 from, float time) {
     picture->SetLocalScale(scale);
     picture->SetLocalPosition({0.f, 0.f});
     transform().SetLocalRotation(0.f);
-    shooter::EffectController::SetObj(&gameObject());
+    EffectController::SetObj(&gameObject());
 }
 
 }  // namespace board

@@ -3,17 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/GameDefine.h"
+#include "base/SoundManager.h"
 #include "board/BogDecoration.h"
+#include "board/BubbleCollider.h"
 #include "board/BubbleManager.h"
 #include "board/BubbleTimePoison.h"
 #include "board/BuddyDecoration.h"
 #include "board/DecorationAnim.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
 #include "board/GroupColorBubble.h"
+#include "board/LevelParts.h"
 #include "board/ObjectInstanceManager.h"
 #include "board/SkinDecoration.h"
 #include "board/art/BubbleArt.h"
+#include "board/pools/EffectController.h"
+#include "board/pools/PoolObj.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
@@ -22,18 +27,13 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Ease.h"
-#include "progression/SoundManager.h"
-#include "screens/UITopController.h"
-#include "shooter/BubbleCollider.h"
-#include "shooter/EffectController.h"
-#include "shooter/PoolObj.h"
 
 namespace board {
 namespace {
 
-using progression::TypeAudio;
+using base::TypeAudio;
 
-shooter::EffectController* Effects() {
+EffectController* Effects() {
     if (ObjectInstanceManager::Instance && ObjectInstanceManager::Instance->effectController)
         return ObjectInstanceManager::Instance->effectController;
     return GameController::Instance ? GameController::Instance->effectController : nullptr;
@@ -45,10 +45,6 @@ GameController* Board() {
     return GameController::Instance;
 }
 
-void Play(TypeAudio sound) {
-    if (auto* s = progression::SoundManager::Instance) s->PlaySound(sound);
-}
-
 engine::Sprite BubbleSprite(const BubbleData& d) {
     const std::string& name =
         d.sprite.empty() ? art::BubbleArt::BubbleTexture(d.type, d.color) : d.sprite;
@@ -58,7 +54,7 @@ engine::Sprite BubbleSprite(const BubbleData& d) {
     // main cell, which lies two thirds of a row above that centre.
     if (CellsCovered(d.type) == 3 && s.valid()) {
         const float height = s.worldSize().y;
-        if (height > 0.f) s.pivot.y -= (2.f / 3.f) * GameDefine::ROW_HEIGHT / height;
+        if (height > 0.f) s.pivot.y -= (2.f / 3.f) * base::GameDefine::ROW_HEIGHT / height;
     }
     return s;
 }
@@ -105,9 +101,8 @@ void Bubble::SetSpriteData(const BubbleData& newData) {
     data = newData;
     type = newData.type;
     RemoveAnimObject();
-    if (newData.useAnimObject && shooter::PoolObj::instance) {
-        animObject = shooter::PoolObj::instance->GetObj(
-            static_cast<shooter::PoolItem>(newData.animObjectType));
+    if (newData.useAnimObject && PoolObj::instance) {
+        animObject = PoolObj::instance->GetObj(static_cast<PoolItem>(newData.animObjectType));
     }
     if (animObject) {
         if (render) render->sprite = {};
@@ -160,7 +155,7 @@ bool Bubble::IsActive() const {
 void Bubble::Reset() {
     // The pool takes markers and decorations back without touching what pointed at them.
     if (!childObject) {
-        childObjectKind = shooter::PoolItem::None;
+        childObjectKind = PoolItem::None;
         textMeshValue = nullptr;
         bubbleDoubleShield = nullptr;
     }
@@ -223,33 +218,32 @@ engine::Vector2 Bubble::LocalPos() const {
 
 // --- markers and decorations -------------------------------------------------------
 
-void Bubble::AddChildObject(shooter::PoolItem kind, engine::Vector2 offset) {
+void Bubble::AddChildObject(PoolItem kind, engine::Vector2 offset) {
     RemoveChildObject();
-    if (!shooter::PoolObj::instance) return;
-    childObject = shooter::PoolObj::instance->GetObj(kind);
+    if (!PoolObj::instance) return;
+    childObject = PoolObj::instance->GetObj(kind);
     if (!childObject) return;
     childObjectKind = kind;
     childObject->transform.SetParent(ball, false);
     childObject->transform.SetLocalPosition(offset);
     textMeshValue = FindIn<engine::TextMesh>(childObject);
-    if (kind == shooter::PoolItem::DoubleNormalShield)
+    if (kind == PoolItem::DoubleNormalShield)
         bubbleDoubleShield = childObject->GetComponentInChildren<engine::SpriteRenderer>(true);
     ShowMarkerValue();
 }
 
 std::string Bubble::MarkerText() const {
     const auto v = static_cast<std::int32_t>(data.valueBad);
-    if (childObjectKind == shooter::PoolItem::NumberNegative ||
-        childObjectKind == shooter::PoolItem::NumberPositive)
+    if (childObjectKind == PoolItem::NumberNegative || childObjectKind == PoolItem::NumberPositive)
         return v > 0 ? "+" + std::to_string(v) : std::to_string(v);
     return std::to_string(v);
 }
 
 void Bubble::ShowMarkerValue() {
     switch (childObjectKind) {
-        case shooter::PoolItem::NumberNegative:
-        case shooter::PoolItem::NumberPositive:
-        case shooter::PoolItem::NumberPlaster:
+        case PoolItem::NumberNegative:
+        case PoolItem::NumberPositive:
+        case PoolItem::NumberPlaster:
             SetTextMeshValue(MarkerText());
             break;
         default:
@@ -266,13 +260,13 @@ void Bubble::RemoveChildObject() {
         if (flyBuddy && childObject->GetComponentInChildren<FlyBuddy>(true) == flyBuddy)
             flyBuddy = nullptr;
         childObject->transform.SetParent(nullptr);
-        if (shooter::PoolObj::instance)
-            shooter::PoolObj::instance->SetObj(childObject);
+        if (PoolObj::instance)
+            PoolObj::instance->SetObj(childObject);
         else
             childObject->SetActive(false);
     }
     childObject = nullptr;
-    childObjectKind = shooter::PoolItem::None;
+    childObjectKind = PoolItem::None;
     textMeshValue = nullptr;
     bubbleDoubleShield = nullptr;
 }
@@ -280,8 +274,8 @@ void Bubble::RemoveChildObject() {
 void Bubble::RemoveAnimObject() {
     if (animObject) {
         animObject->transform.SetParent(nullptr);
-        if (shooter::PoolObj::instance)
-            shooter::PoolObj::instance->SetObj(animObject);
+        if (PoolObj::instance)
+            PoolObj::instance->SetObj(animObject);
         else
             animObject->SetActive(false);
     }
@@ -416,8 +410,8 @@ void Bubble::ReturnToPool() {
     // takes a new one now for its next use.
     if (buddyCollected_ || (data.useAnimObject && !animObject)) SetSpriteData(data);
     buddyCollected_ = false;
-    if (shooter::PoolObj::instance)
-        shooter::PoolObj::instance->SetBubble(this);
+    if (PoolObj::instance)
+        PoolObj::instance->SetBubble(this);
     else
         SetActive(false);
 }
@@ -428,7 +422,7 @@ void Bubble::Drop(engine::Vector2 pos, float maxDropTime) {
     speed = 0.f;
     if (ball) ball->SetLocalPosition(ballRestPos);
     status = BubbleStatus::Deactive;
-    auto* fall = shooter::BubbleCollider::Of(*this);
+    auto* fall = BubbleCollider::Of(*this);
     if (maxDropTime != 0.f)
         fall->DropWithMaxTimeDestroy(pos, maxDropTime);
     else
@@ -437,8 +431,8 @@ void Bubble::Drop(engine::Vector2 pos, float maxDropTime) {
 
 std::int32_t Bubble::PopScore(bool bubbleWin, std::int32_t scoreWin) {
     if (bubbleWin) return scoreWin;
-    return GameDefine::SCORE_NORMAL +
-           GameDefine::SCORE_MULTIPLIER * std::max(0, GameDefine::NUMBER_SUCCESS);
+    return base::GameDefine::SCORE_NORMAL +
+           base::GameDefine::SCORE_MULTIPLIER * std::max(0, base::GameDefine::NUMBER_SUCCESS);
 }
 
 void Bubble::ShowPopEffect(BubbleType effectType, BubbleColor effectColor) {
@@ -449,38 +443,38 @@ void Bubble::PlayPopSound(BubbleType popType) {
     switch (popType) {
         case BubbleType::Color3:
         case BubbleType::Color7:
-            Play(TypeAudio::Eff_GroupColorBubbleBreak);
+            base::PlaySound(TypeAudio::Eff_GroupColorBubbleBreak);
             break;
         case BubbleType::IceBuddy:
-            Play(TypeAudio::Eff_IceBuddy);
+            base::PlaySound(TypeAudio::Eff_IceBuddy);
             break;
         case BubbleType::Flash:
-            Play(TypeAudio::Eff_FlashActive);
+            base::PlaySound(TypeAudio::Eff_FlashActive);
             break;
         case BubbleType::Air:
-            Play(TypeAudio::Eff_AirBreak);
+            base::PlaySound(TypeAudio::Eff_AirBreak);
             break;
         case BubbleType::Iron:
-            Play(TypeAudio::Eff_IronBreak);
+            base::PlaySound(TypeAudio::Eff_IronBreak);
             break;
         case BubbleType::Ice:
         case BubbleType::IceToxin:
-            Play(TypeAudio::Eff_IceBreak);
+            base::PlaySound(TypeAudio::Eff_IceBreak);
             break;
         case BubbleType::Bog2:
-            Play(TypeAudio::Eff_Bog2BubbleBreak);
+            base::PlaySound(TypeAudio::Eff_Bog2BubbleBreak);
             break;
         case BubbleType::Sky:
-            Play(TypeAudio::Eff_SkyBubbleBreak);
+            base::PlaySound(TypeAudio::Eff_SkyBubbleBreak);
             break;
         case BubbleType::Gold:
-            Play(TypeAudio::Eff_DoubleNormalBreak);
+            base::PlaySound(TypeAudio::Eff_DoubleNormalBreak);
             break;
         case BubbleType::TimePoison:
-            Play(TypeAudio::Eff_BombBreak);
+            base::PlaySound(TypeAudio::Eff_BombBreak);
             break;
         case BubbleType::BubbleAddBubble2:
-            Play(TypeAudio::Eff_BubbleAddBubble);
+            base::PlaySound(TypeAudio::Eff_BubbleAddBubble);
             break;
         default:
             break;
@@ -494,19 +488,19 @@ bool Bubble::CollectBuddy() {
         case BubbleType::Buddy:
             if (colorBuddy) colorBuddy->StartCollectAnim();
             freed = animObject;
-            Play(TypeAudio::Eff_BuddyRescue);
+            base::PlaySound(TypeAudio::Eff_BuddyRescue);
             break;
         case BubbleType::FlyBuddy:
         case BubbleType::Big3Buddy:
         case BubbleType::Big7Buddy:
             if (flyBuddy) flyBuddy->StartCollectAnim();
             freed = animObject;
-            Play(TypeAudio::Eff_BuddyRescue);
+            base::PlaySound(TypeAudio::Eff_BuddyRescue);
             break;
         case BubbleType::IronBuddy:
             if (flyBuddy) flyBuddy->StartCollectAnim();
             freed = childObject;
-            Play(TypeAudio::Eff_BuddyRescue);
+            base::PlaySound(TypeAudio::Eff_BuddyRescue);
             break;
         case BubbleType::IceBuddy:
             freed = animObject;
@@ -522,14 +516,15 @@ bool Bubble::CollectBuddy() {
         if (!childObject) flyBuddy = nullptr;
     } else if (freed && freed == childObject) {
         childObject = nullptr;
-        childObjectKind = shooter::PoolItem::None;
+        childObjectKind = PoolItem::None;
         textMeshValue = nullptr;
         flyBuddy = nullptr;
     }
-    if (auto* top = screens::UITopController::Instance)
-        top->CollectTarget(freed);
+    auto* reg = ObjectInstanceManager::Instance;
+    if (reg && reg->targetCounter)
+        reg->targetCounter->CollectTarget(freed);
     else
-        shooter::EffectController::SetObj(freed);
+        EffectController::SetObj(freed);
     return true;
 }
 
@@ -559,7 +554,7 @@ void Bubble::Effect(bool bubbleWin, std::int32_t scoreWin) {
                 if (bubbleWin)
                     fx->CreatEffectScore(Pos(), scoreWin, false);
                 else
-                    fx->CreatEffectScore(Pos(), GameDefine::SCORE_NORMAL, true);
+                    fx->CreatEffectScore(Pos(), base::GameDefine::SCORE_NORMAL, true);
             }
             if (IsActive() && isActiveAndEnabled()) {
                 StopCoroutine(push_);
@@ -596,8 +591,8 @@ void Bubble::Effect(bool bubbleWin, std::int32_t scoreWin) {
         case BubbleType::AddStep5:
         case BubbleType::StepBubble:
             ShowPopEffect(type, color);
-            GameDefine::NUMBER_SHOTS =
-                std::max(0, GameDefine::NUMBER_SHOTS + static_cast<std::int32_t>(data.valueBad));
+            base::GameDefine::NUMBER_SHOTS = std::max(
+                0, base::GameDefine::NUMBER_SHOTS + static_cast<std::int32_t>(data.valueBad));
             break;
         case BubbleType::BubbleAddBubble2:
             ShowPopEffect(type, color);
@@ -629,7 +624,7 @@ engine::Routine Bubble::ShrinkAndReturn(BubbleColor color) {
         const float p = durationEffectOut > 0.f ? std::min(1.f, t / durationEffectOut) : 1.f;
         if (ball) ball->SetLocalScale(from + (targetScaleOut - from) * p);
     }
-    Play(TypeAudio::Eff_NormalBubbleBreak);
+    base::PlaySound(TypeAudio::Eff_NormalBubbleBreak);
     ShowPopEffect(BubbleType::Normal, color);
     ReturnToPool();
 }

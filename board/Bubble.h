@@ -1,7 +1,7 @@
 // Bubble: one bubble of the board. It carries a copy of its catalogue record, its main
 // cell and the marks of the current shot, draws itself (picture, animated decoration,
 // marker child), jiggles when pushed and pops by its kind. Bubbles are pooled
-// (shooter::PoolObj): Reset() and SetSpriteData() make a reused bubble new.
+// (PoolObj): Reset() and SetSpriteData() make a reused bubble new.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,10 @@
 
 #include "board/BubbleData.h"
 #include "board/BubbleType.h"
+#include "board/pools/PoolItem.h"
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/runtime/Behaviour.h"
-#include "shooter/PoolItem.h"
 
 namespace engine {
 class GameObject;
@@ -77,7 +77,7 @@ public:
     engine::GameObject* animObject = nullptr;
     /// Marker child (pooled): number, shield or iron cage.
     engine::GameObject* childObject = nullptr;
-    shooter::PoolItem childObjectKind = shooter::PoolItem::None;
+    PoolItem childObjectKind = PoolItem::None;
 
     // The decoration's behaviour, bound by SetBubbleType for the kinds that have one.
     ColorBuddy* colorBuddy = nullptr;
@@ -136,7 +136,7 @@ public:
 
     /// Takes a marker of `kind` from the pool and puts it on the ball at `offset`
     /// (x, y; the depth of the marker is given by its drawing order).
-    void AddChildObject(shooter::PoolItem kind, engine::Vector2 offset);
+    void AddChildObject(PoolItem kind, engine::Vector2 offset);
     void RemoveChildObject();
     void RemoveAnimObject();
     void AddAnimation();

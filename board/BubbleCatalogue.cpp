@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "shooter/PoolItem.h"
+#include "board/pools/PoolItem.h"
 
 namespace board {
 namespace {
@@ -64,12 +64,12 @@ private:
     bool failed_ = false;
 };
 
-std::optional<shooter::PoolItem> PoolItemFromName(std::string_view name) {
-    for (int i = 1; i <= shooter::kPoolItemCount; ++i) {
-        auto item = static_cast<shooter::PoolItem>(i);
-        if (shooter::PoolItemName(item) == name) return item;
+std::optional<PoolItem> PoolItemFromName(std::string_view name) {
+    for (int i = 1; i <= kPoolItemCount; ++i) {
+        auto item = static_cast<PoolItem>(i);
+        if (board::PoolItemName(item) == name) return item;
     }
-    if (name == "None") return shooter::PoolItem::None;
+    if (name == "None") return PoolItem::None;
     return std::nullopt;
 }
 

@@ -3,11 +3,11 @@
 #include "board/BubbleCatalogue.h"
 #include "board/GameController.h"
 #include "board/ObjectInstanceManager.h"
+#include "board/pools/EffectController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
-#include "shooter/EffectController.h"
 
 namespace board {
 
@@ -90,24 +90,24 @@ void BubbleManager::BuildMaps() {
 }
 
 void BubbleManager::ApplyEffect() {
-    shooter::EffectController* effects = nullptr;
+    EffectController* effects = nullptr;
     if (ObjectInstanceManager::Instance)
         effects = ObjectInstanceManager::Instance->effectController;
-    if (!effects) effects = gameObject().scene().FindObjectOfType<shooter::EffectController>(true);
+    if (!effects) effects = gameObject().scene().FindObjectOfType<EffectController>(true);
     if (!effects) return;
 
-    std::vector<shooter::EffectType> listType;
-    std::map<shooter::EffectKey, shooter::EffectKey> dataFix;
-    std::map<std::string, shooter::EffectKey> firstUser;
+    std::vector<EffectType> listType;
+    std::map<EffectKey, EffectKey> dataFix;
+    std::map<std::string, EffectKey> firstUser;
     for (const BubbleData& d : bubbleDatas) {
         if (d.effect.empty()) continue;
-        const shooter::EffectKey key{d.type, d.color};
+        const EffectKey key{d.type, d.color};
         auto [it, inserted] = firstUser.emplace(d.effect, key);
         if (!inserted) {
             dataFix[key] = it->second;
             continue;
         }
-        shooter::EffectType entry;
+        EffectType entry;
         entry.type = d.type;
         entry.color = d.color;
         entry.effect = d.effect;

@@ -2,25 +2,24 @@
 
 #include <algorithm>
 
+#include "base/GameDefine.h"
+#include "base/PlayerData.h"
+#include "base/SoundManager.h"
 #include "board/Bubble.h"
 #include "board/BubbleManager.h"
 #include "board/BubbleTimePoison.h"
-#include "board/GameDefine.h"
+#include "board/LevelParts.h"
 #include "board/MapLoader.h"
 #include "board/MathUtils.h"
 #include "board/ObjectInstanceManager.h"
+#include "board/pools/EffectController.h"
+#include "board/pools/PoolObj.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/TextMesh.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Scene.h"
-#include "progression/PlayerData.h"
-#include "progression/SoundManager.h"
-#include "shooter/BulletPreload.h"
-#include "shooter/EffectController.h"
-#include "shooter/GunController.h"
-#include "shooter/PoolObj.h"
 
 namespace board {
 
@@ -33,11 +32,11 @@ constexpr std::array<BubbleColor, 7> kCensusOrder{
     BubbleColor::Purple, BubbleColor::Pink, BubbleColor::Cyan};
 
 bool IsRotatingBoard() {
-    return GameManager::eMode == ModeGame::Buddy_Middle;
+    return base::GameManager::eMode == base::ModeGame::Buddy_Middle;
 }
 
 // Adds the pops to the level score while no head-up display takes the scores.
-class BoardScore : public shooter::ScoreReceiver {
+class BoardScore : public ScoreReceiver {
 public:
     void UpdateScore(std::int32_t value, bool useNumberSuccess) override {
         GameController* board = GameController::Instance;
@@ -45,7 +44,7 @@ public:
         board->currentScore += value;
         if (useNumberSuccess)
             board->currentScore +=
-                GameDefine::SCORE_MULTIPLIER * std::max(0, GameDefine::NUMBER_SUCCESS);
+                base::GameDefine::SCORE_MULTIPLIER * std::max(0, base::GameDefine::NUMBER_SUCCESS);
     }
 };
 
@@ -60,8 +59,7 @@ void GameController::Awake() {
 
 void GameController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
-    if (shooter::EffectController::scoreReceiver == &g_boardScore)
-        shooter::EffectController::scoreReceiver = nullptr;
+    if (EffectController::scoreReceiver == &g_boardScore) EffectController::scoreReceiver = nullptr;
 }
 
 float GameController::mapY() const {
@@ -79,7 +77,8 @@ bool GameController::Fail(const std::string& message) {
 // The player sees why the level did not open; the host decides where to go from here.
 void GameController::ShowLoadError(const std::string& message) {
     engine::GameObject* box = gameObject().scene().CreateObject("LoadError");
-    box->transform.SetPosition({GameDefine::RIGHT * 0.5f, GameDefine::SCREEN_TOP * 0.5f});
+    box->transform.SetPosition(
+        {base::GameDefine::RIGHT * 0.5f, base::GameDefine::SCREEN_TOP * 0.5f});
     auto* text = box->AddComponent<engine::TextMesh>();
     text->text = "This level could not be opened.\n" + message;
     text->fontSize = 24;
@@ -93,20 +92,17 @@ void GameController::Start() {
     lastLoadError_.clear();
 
     // 1. The sound manager survives scene changes; a level opened directly makes its own.
-    if (!progression::SoundManager::Instance) {
+    if (!base::SoundManager::Instance) {
         engine::GameObject* sound = gameObject().scene().CreateObject("SoundManager");
-        sound->AddComponent<progression::SoundManager>();
+        sound->AddComponent<base::SoundManager>();
     }
-    GameManager::ResetVideoFlag();
+    base::GameManager::ResetVideoFlag();
 
     // 2. Level objects from the registry.
     if (ObjectInstanceManager* reg = ObjectInstanceManager::Instance) {
-        cameraController = reg->cameraController;
-        mapMoverController = reg->mapMoverController;
         bubbleManager = reg->bubbleManager;
         effectController = reg->effectController;
-        gunController = reg->gunController;
-        bullet = reg->bullet;
+        launcher = reg->launcher;
     }
     if (!bubbleManager) bubbleManager = BubbleManager::Instance;
     listPlasterBubbles.clear();
@@ -118,12 +114,11 @@ void GameController::Start() {
     listCreateBubbleBubbles.clear();
 
     // 3.
-    GameManager::ResetData();
-    if (!shooter::EffectController::scoreReceiver)
-        shooter::EffectController::scoreReceiver = &g_boardScore;
+    base::GameManager::ResetData();
+    if (!EffectController::scoreReceiver) EffectController::scoreReceiver = &g_boardScore;
 
     // 4.
-    mapID = progression::PlayerData::CurrentLevel();
+    mapID = base::PlayerData::CurrentLevel();
 
     if (!bubbleManager) {
         Fail("MainGame: the scene has no bubble catalogue");
@@ -147,34 +142,34 @@ void GameController::Start() {
 }
 
 bool GameController::GetMapData() {
-    mapID = progression::PlayerData::CurrentLevel();
+    mapID = base::PlayerData::CurrentLevel();
     std::string error;
     std::optional<MapData> map = MapLoader::GetMap(mapID - 1, &error);
     if (!map) return Fail(error);
     mapData = std::move(map);
     row = mapData->bubbles.rows() + 1;
     col = mapData->bubbles.cols();
-    GameDefine::ROW = row;
-    GameDefine::COL = col;
-    GameDefine::BRONZE_SCORE = mapData->targetScores[0];
-    GameDefine::SILVER_SCORE = mapData->targetScores[1];
-    GameDefine::GOLD_SCORE = mapData->targetScores[2];
-    GameDefine::START_NUMBER_SHOTS = mapData->steps_num;
-    GameDefine::NUMBER_SHOTS = mapData->steps_num;
-    GameDefine::NUMBER_SUCCESS = 0;
-    GameDefine::USE_BOOSTER_COUNT = 0;
-    GameManager::countTarget = mapData->countTarget;
+    base::GameDefine::ROW = row;
+    base::GameDefine::COL = col;
+    base::GameDefine::BRONZE_SCORE = mapData->targetScores[0];
+    base::GameDefine::SILVER_SCORE = mapData->targetScores[1];
+    base::GameDefine::GOLD_SCORE = mapData->targetScores[2];
+    base::GameDefine::START_NUMBER_SHOTS = mapData->steps_num;
+    base::GameDefine::NUMBER_SHOTS = mapData->steps_num;
+    base::GameDefine::NUMBER_SUCCESS = 0;
+    base::GameDefine::USE_BOOSTER_COUNT = 0;
+    base::GameManager::countTarget = mapData->countTarget;
     // No tutorial table yet: no level has a tutorial.
-    GameManager::HELP_GAME = false;
+    base::GameManager::HELP_GAME = false;
     return true;
 }
 
 void GameController::InitMap() {
     fixMapX = 0.f;
     currentScore = 0;
-    GameDefine::ROW_HEIGHT = GameDefine::BUBBLE_RADIUS * GameDefine::SQRT3;
-    GameDefine::MAP_TOP = GameDefine::SCREEN_TOP;
-    GameDefine::MAP_LEFT = 0.f;
+    base::GameDefine::ROW_HEIGHT = base::GameDefine::BUBBLE_RADIUS * base::GameDefine::SQRT3;
+    base::GameDefine::MAP_TOP = base::GameDefine::SCREEN_TOP;
+    base::GameDefine::MAP_LEFT = 0.f;
     localPos = Grid2D<engine::Vector2>(row, col);
     grid = Grid2D<Bubble*>(row, col, nullptr);
     preDeactiveBubbles.clear();
@@ -184,8 +179,8 @@ void GameController::InitMap() {
 bool GameController::LoadMapInfo() {
     std::string error;
     if (!MapLoader::LoadMap(&error)) return Fail(error);
-    if (auto* sound = progression::SoundManager::Instance) {
-        sound->StopSound(progression::TypeAudio::BG_Home);
+    if (auto* sound = base::SoundManager::Instance) {
+        sound->StopSound(base::TypeAudio::BG_Home);
         sound->PlayBgMusic();
     }
     return true;
@@ -193,14 +188,16 @@ bool GameController::LoadMapInfo() {
 
 engine::Vector2 GameController::ComputeCellPos(std::int32_t r, std::int32_t c) const {
     const float shift = (r & 1) == 0 ? 0.5f : 1.f;
-    return {static_cast<float>(c) + shift + fixMapX - GameDefine::MAP_LEFT,
-            GameDefine::MAP_TOP - mapY() - static_cast<float>(r) * GameDefine::ROW_HEIGHT};
+    return {
+        static_cast<float>(c) + shift + fixMapX - base::GameDefine::MAP_LEFT,
+        base::GameDefine::MAP_TOP - mapY() - static_cast<float>(r) * base::GameDefine::ROW_HEIGHT};
 }
 
 void GameController::CreateMap() {
     Grid2D<std::int32_t>& ids = bubbles();
     MathUtils::ConverRandomColor(ids, ids.rows(), ids.cols());
-    if (GameManager::eMode == ModeGame::Buddy_Middle) fixMapX = GameDefine::ROTATE_MAP_X;
+    if (base::GameManager::eMode == base::ModeGame::Buddy_Middle)
+        fixMapX = base::GameDefine::ROTATE_MAP_X;
 
     for (std::int32_t r = 0; r < row; ++r) {
         for (std::int32_t c = 0; c < col; ++c) {
@@ -227,9 +224,8 @@ void GameController::CreateMap() {
     minRow = GetMinRow();
     // The next-bubble queue starts from the colour of the lowest row; the top line and
     // the colour updates of the changing kinds join here as those parts arrive.
-    if (gunController && gunController->bulletPreload)
-        gunController->bulletPreload->CheckLiveOnStart(lastRowEntry ? lastRowEntry->color
-                                                                    : BubbleColor::None);
+    if (launcher)
+        launcher->CheckLiveOnStart(lastRowEntry ? lastRowEntry->color : BubbleColor::None);
 }
 
 // --- queries ---------------------------------------------------------------------
@@ -310,7 +306,7 @@ std::int32_t GameController::GetLastRowHaveBubbleAtCol(std::int32_t c) const {
 }
 
 std::int32_t GameController::FirstVisibleRow() const {
-    return std::max<std::int32_t>(0, minRow - GameDefine::MAX_BOTTOM_ROW);
+    return std::max<std::int32_t>(0, minRow - base::GameDefine::MAX_BOTTOM_ROW);
 }
 
 engine::Vector2 GameController::GetLocalPos(BubbleType type, std::int32_t r, std::int32_t c) const {
@@ -402,7 +398,7 @@ BubbleColor GameController::GetColorForBubbleCloud() const {
 }
 
 std::int32_t GameController::GetSpaceToMove() const {
-    return GameDefine::MAX_BOTTOM_ROW - (GetMinRow() + 1);
+    return base::GameDefine::MAX_BOTTOM_ROW - (GetMinRow() + 1);
 }
 
 void GameController::CheckSpace() {
@@ -412,7 +408,7 @@ void GameController::CheckSpace() {
 }
 
 void GameController::CheckExtendGrid() {
-    if (GameManager::eMode != ModeGame::Buddy_Middle) {
+    if (base::GameManager::eMode != base::ModeGame::Buddy_Middle) {
         if (!IsEmptyRow(row - 1)) MathUtils::AddBottomRow(*this);
         return;
     }
@@ -462,8 +458,8 @@ Bubble* GameController::Insert(std::int32_t r, std::int32_t c, std::int32_t ID, 
     }
 
     Bubble* b = nullptr;
-    if (shooter::PoolObj::instance) {
-        b = shooter::PoolObj::instance->GetBubble(entry.ID, forceNewBall);
+    if (PoolObj::instance) {
+        b = PoolObj::instance->GetBubble(entry.ID, forceNewBall);
     } else {
         b = Bubble::Create(&transform(), bubbleManager->tuning);
         b->SetSpriteData(entry);
@@ -513,21 +509,21 @@ Bubble* GameController::Insert(std::int32_t r, std::int32_t c, std::int32_t ID, 
     }
     switch (entry.type) {
         case BubbleType::DoubleNormal:
-            b->AddChildObject(shooter::PoolItem::DoubleNormalShield, {0.f, 0.f});
+            b->AddChildObject(PoolItem::DoubleNormalShield, {0.f, 0.f});
             break;
         case BubbleType::IronBuddy:
-            b->AddChildObject(shooter::PoolItem::IronBuddy, {0.f, 0.f});
+            b->AddChildObject(PoolItem::IronBuddy, {0.f, 0.f});
             break;
         case BubbleType::Poison:
-            b->AddChildObject(shooter::PoolItem::NumberNegative, {-0.025f, 0.f});
+            b->AddChildObject(PoolItem::NumberNegative, {-0.025f, 0.f});
             break;
         case BubbleType::AddStep:
         case BubbleType::AddStep5:
         case BubbleType::StepBubble:
-            b->AddChildObject(shooter::PoolItem::NumberPositive, {-0.025f, 0.f});
+            b->AddChildObject(PoolItem::NumberPositive, {-0.025f, 0.f});
             break;
         case BubbleType::Plaster:
-            b->AddChildObject(shooter::PoolItem::NumberPlaster, {0.f, -0.06f});
+            b->AddChildObject(PoolItem::NumberPlaster, {0.f, -0.06f});
             break;
         default:
             break;
@@ -590,11 +586,11 @@ void GameController::JoinKindLists(Bubble* b, BubbleType kind) {
             break;
         case BubbleType::TimePoison:
             listTimePoisonBubbles.push_back(b);
-            b->data.valueBad = static_cast<float>(GameDefine::BUBBLE_TIME_POISON_VALUE);
+            b->data.valueBad = static_cast<float>(base::GameDefine::BUBBLE_TIME_POISON_VALUE);
             break;
         case BubbleType::Plaster:
             listPlasterBubbles.push_back(b);
-            b->data.valueBad = static_cast<float>(GameDefine::BUBBLE_PLASTER_VALUE);
+            b->data.valueBad = static_cast<float>(base::GameDefine::BUBBLE_PLASTER_VALUE);
             break;
         default:
             break;

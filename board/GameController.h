@@ -12,34 +12,27 @@
 #include <utility>
 #include <vector>
 
+#include "base/GameManager.h"
 #include "board/BubbleType.h"
-#include "board/GameManager.h"
+#include "board/BulletTypes.h"
 #include "board/Grid2D.h"
 #include "board/MapData.h"
 #include "board/Vec2.h"
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/runtime/Behaviour.h"
-#include "shooter/BulletTypes.h"
 
 namespace engine {
 class GameObject;
 struct IAnchoredTarget;
 }  // namespace engine
-namespace shooter {
-class Bullet;
-class CameraController;
-class EffectController;
-class GunController;
-}  // namespace shooter
-namespace progression {
-class MapMoverController;
-}
 
 namespace board {
 
 class Bubble;
 class BubbleManager;
+class EffectController;
+class ILauncher;
 struct BubbleData;
 
 /// What the shot pipeline did to one bubble, for observers (the simulation mode, tests).
@@ -140,12 +133,9 @@ public:
     std::function<void(const BoardEvent&)> onBoardEvent;
 
     // Level objects, taken from the scene registry at set-up (null until they exist).
-    shooter::CameraController* cameraController = nullptr;
-    progression::MapMoverController* mapMoverController = nullptr;
     BubbleManager* bubbleManager = nullptr;
-    shooter::EffectController* effectController = nullptr;
-    shooter::GunController* gunController = nullptr;
-    shooter::Bullet* bullet = nullptr;
+    EffectController* effectController = nullptr;
+    ILauncher* launcher = nullptr;
 
     /// The level's layout (one row fewer than the grid).
     Grid2D<std::int32_t>& bubbles() { return mapData->bubbles; }
@@ -213,7 +203,7 @@ public:
 
     // The shot.
     /// Entry point of a landed bullet: places the shot and resolves it.
-    void InsertBullet(shooter::BulletType bulletType, Vec2 cell, const BubbleData& bulletData,
+    void InsertBullet(BulletType bulletType, Vec2 cell, const BubbleData& bulletData,
                       engine::Vector2 lastDirect, engine::Vector2 lastPos);
     /// Looks for a group of `bubbleData`'s colour at `cell` and starts its pop schedule.
     /// True (and `shootSuccess` set) when a group was found.
@@ -223,7 +213,7 @@ public:
     /// are always false, true and false.
     void CheckNearBubble(Vec2 cell, const std::vector<Bubble*>& listNear, bool deleteNear,
                          bool& shootSucces, bool isNormalCheck, bool timeOne, bool isShuriken,
-                         shooter::BulletType bulletType, BubbleColor bulletColor);
+                         BulletType bulletType, BubbleColor bulletColor);
     /// Ends the shot after `delay` seconds and after the last ring popped; only the first
     /// request of a shot runs.
     void FinishShoot(float delay, Vec2 cell);

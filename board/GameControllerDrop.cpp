@@ -1,32 +1,28 @@
 // The end of a shot on GameController: support and dropping, dropping everything, the
 // cheer, and the end-of-shot step that hands the turn back to the launcher.
+#include "base/GameDefine.h"
+#include "base/SoundManager.h"
 #include "board/BoardRemoteConfig.h"
 #include "board/Bubble.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
+#include "board/LevelParts.h"
 #include "board/MathUtils.h"
+#include "board/ObjectInstanceManager.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/tween/AnchoredTarget.h"
 #include "engine/tween/Tweens.h"
-#include "progression/SoundManager.h"
-#include "screens/UITopController.h"
-#include "shooter/Bullet.h"
 
 namespace board {
 namespace {
 
-using progression::TypeAudio;
+using base::TypeAudio;
 
 constexpr engine::Vector2 kBannerShown{0.f, 275.f};
 constexpr float kBannerIn = 0.5f;
 constexpr float kBannerHold = 1.25f;
 constexpr float kBannerOut = 0.35f;
 constexpr float kCheerTime = 2.5f;
-
-void Play(TypeAudio sound) {
-    if (auto* s = progression::SoundManager::Instance) s->PlaySound(sound);
-}
 
 // Popped when they drop: the freed buddy goes to the target counter.
 bool IsCollectedOnDrop(BubbleType t) {
@@ -54,23 +50,23 @@ engine::Routine GameController::FinishShootRoutine(float delay, Vec2 cell) {
     CheckAloneBubble(cell);
     CheckForPlayExclamationEffect();
     UpdateTimePoisonBubbles();
-    GameState::stateIngame = GameState::StateIngame::Free;
+    base::GameState::stateIngame = base::GameState::StateIngame::Free;
 
     // 4. The board mover scrolls by what CheckSpace fed it.
-    if (GameManager::eMode != ModeGame::Buddy_Middle) {
+    if (base::GameManager::eMode != base::ModeGame::Buddy_Middle) {
         CheckSpace();
         CheckExtendGrid();
-        if (GameManager::eMode == ModeGame::Drop_The_Buddies) CheckEndBuddies();
-    } else if (GameState::state == GameState::State::Ingame) {
+        if (base::GameManager::eMode == base::ModeGame::Drop_The_Buddies) CheckEndBuddies();
+    } else if (base::GameState::state == base::GameState::State::Ingame) {
         CheckExtendGrid();
     }
 
     // 5. - 7.
-    if (fireSpecial || !shootSuccess) GameDefine::NUMBER_SUCCESS = 0;
+    if (fireSpecial || !shootSuccess) base::GameDefine::NUMBER_SUCCESS = 0;
     normalBubblesCount = 0;
     dropBubblesCount = 0;
     finishing_ = false;
-    if (bullet) bullet->UpdateNewBullet();
+    if (launcher) launcher->UpdateNewBullet();
     UpdateChangeBubble2Color();
     UpdateGroupBubbleColor();
     UpdateCreateBubbles();
@@ -104,7 +100,7 @@ void GameController::CheckAloneBubble(Vec2 cell) {
     const std::uint32_t stamp = NewStamp();
     bool anchored = true;
     Bubble* goal = nullptr;
-    if (GameManager::eMode != ModeGame::Buddy_Middle) {
+    if (base::GameManager::eMode != base::ModeGame::Buddy_Middle) {
         for (std::int32_t c = 0; c < col; ++c) FloodSupport({0, c}, stamp);
     } else {
         Bubble* centre = At(mapCenter.R, mapCenter.C);
@@ -175,8 +171,8 @@ bool GameController::DropAllEndGame(float maxTimeDrop) {
 // --- the cheer -----------------------------------------------------------------------
 
 void GameController::CheckForPlayExclamationEffect() {
-    const bool ended = GameState::state == GameState::State::GameWin ||
-                       GameState::state == GameState::State::GameOver;
+    const bool ended = base::GameState::state == base::GameState::State::GameWin ||
+                       base::GameState::state == base::GameState::State::GameOver;
     if (!ended && !isPlayingExclamation &&
         exclamationBubbleCount >= BoardRemoteConfig::CountBubbleExclamation1()) {
         float delay = normalBubblesCount >= 5 ? 0.5f : 0.f;
@@ -196,9 +192,9 @@ engine::Routine GameController::ExclamationRoutine(float delay, bool big) {
     engine::Log::Info("Play Exclamation Effect!!!");
     if (exclamationEffect) exclamationEffect->SetActive(true);
     if (!big) {
-        Play(TypeAudio::Eff_CheerSound_1);
+        base::PlaySound(TypeAudio::Eff_CheerSound_1);
     } else {
-        Play(TypeAudio::Eff_CheerSound_2);
+        base::PlaySound(TypeAudio::Eff_CheerSound_2);
         if (exclamationBanner) {
             engine::Sequence slide = engine::Tweens::CreateSequence(&gameObject());
             slide.Append(engine::Tweens::AnchorPos(*exclamationBanner, kBannerShown, kBannerIn)
@@ -220,7 +216,8 @@ void GameController::CollectBuddyMiddle(Bubble* buddy) {
     if (!buddy || buddyMiddleCollected) return;
     buddyMiddleCollected = true;
     Report(BoardEvent::Kind::CollectBuddyMiddle, *buddy, {buddy->row, buddy->col});
-    if (auto* top = screens::UITopController::Instance) top->CollectBuddyMiddle(buddy);
+    if (auto* reg = ObjectInstanceManager::Instance; reg && reg->targetCounter)
+        reg->targetCounter->CollectBuddyMiddle(buddy);
 }
 
 // The per-turn kinds act here once their rules are in.

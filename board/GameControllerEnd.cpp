@@ -7,23 +7,21 @@
 #include <ctime>
 #include <string>
 
+#include "base/GameDefine.h"
+#include "base/PlayerData.h"
 #include "board/Bubble.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
+#include "board/LevelParts.h"
+#include "board/ObjectInstanceManager.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/tween/Tweens.h"
-#include "progression/PlayerData.h"
-#include "screens/UIPopupController.h"
-#include "shooter/Bullet.h"
-#include "shooter/GunController.h"
-#include "shooter/MainCharController.h"
 
 namespace board {
 namespace {
 
-using State = GameState::State;
+using State = base::GameState::State;
 
 constexpr float kLoseAnimationDelay = 0.5f;
 constexpr float kShowLoseDelay = 2.f;
@@ -31,39 +29,34 @@ constexpr float kEndBuddiesDelay = 0.5f;
 constexpr float kEndBuddiesDropWait = 0.75f;
 constexpr float kTintDuration = 0.25f;
 
-shooter::GunController* Launcher(const GameController& board) {
-    return board.gunController ? board.gunController : shooter::GunController::Instance;
-}
-
 // A board without a launcher (a bare board in a tool) counts as holding an ordinary
 // bubble: nothing else could be loaded.
 bool LauncherHoldsOrdinaryBubble(const GameController& board) {
-    const shooter::Bullet* bullet = board.bullet;
-    if (!bullet) {
-        if (const shooter::GunController* gun = Launcher(board)) bullet = gun->bullet;
-    }
-    return !bullet || bullet->type == shooter::BulletType::Normal;
+    return !board.launcher || board.launcher->LoadedBulletType() == BulletType::Normal;
 }
 
 void ClearLauncher(GameController& board) {
-    if (shooter::GunController* gun = Launcher(board)) gun->ResetFinishGame();
+    if (board.launcher) board.launcher->ResetFinishGame();
 }
 
 void StartLoseAnimation(GameController& board) {
-    shooter::GunController* gun = Launcher(board);
-    if (gun && gun->mainCharCtr) gun->mainCharCtr->StartLoseAnimation();
+    if (board.launcher) board.launcher->StartLoseAnimation();
 }
 
 // The popup layer's side of the loss and of the few-moves warning; a scene without one
 // (a bare board in a tool) decides the same and shows nothing.
+ILevelPopups* Popups() {
+    auto* reg = ObjectInstanceManager::Instance;
+    return reg ? reg->popups : nullptr;
+}
 void SetForceGameOver(bool forceGameOver) {
-    if (auto* popups = screens::UIPopupController::Instance) popups->forceGameOver = forceGameOver;
+    if (ILevelPopups* popups = Popups()) popups->SetForceGameOver(forceGameOver);
 }
 void ShowLose(bool forceGameOver) {
-    if (auto* popups = screens::UIPopupController::Instance) popups->ShowLose(forceGameOver);
+    if (ILevelPopups* popups = Popups()) popups->ShowLose(forceGameOver);
 }
 void ShowWarningPopup() {
-    if (auto* popups = screens::UIPopupController::Instance) popups->ShowWarningPopup();
+    if (ILevelPopups* popups = Popups()) popups->ShowWarningPopup();
 }
 
 bool OnBoard(const GameController& board, const Bubble& b) {
@@ -81,7 +74,7 @@ engine::Routine GameOverRoutine(GameController* board, bool forceGameOver) {
     if (forceGameOver) ClearLauncher(*board);
     StartLoseAnimation(*board);
     co_await engine::WaitForSeconds{kShowLoseDelay - kLoseAnimationDelay};
-    if (GameState::state == State::GameOver) ShowLose(forceGameOver);
+    if (base::GameState::state == State::GameOver) ShowLose(forceGameOver);
 }
 
 engine::Routine EndBuddiesRoutine(GameController* board, std::vector<Bubble*> buddies) {
@@ -134,15 +127,16 @@ std::int64_t LocalNowTicks() {
 void GameController::CheckGameOver(bool forceGameOver) {
     // A level already decided stays decided: a second loss would open the loss twice and
     // a forced loss must not undo a win.
-    if (GameState::state == State::GameOver || GameState::state == State::GameWin) return;
+    if (base::GameState::state == State::GameOver || base::GameState::state == State::GameWin)
+        return;
     if (!forceGameOver) {
-        if (GameDefine::NUMBER_SHOTS > 0 || GameState::state != State::Ingame) return;
+        if (base::GameDefine::NUMBER_SHOTS > 0 || base::GameState::state != State::Ingame) return;
         if (!LauncherHoldsOrdinaryBubble(*this)) return;
         // The buddies about to be collected may still win the level.
         if (collectingEndBuddies) return;
     }
     engine::Log::Info("--- Game Over ---");
-    GameState::state = State::GameOver;
+    base::GameState::state = State::GameOver;
     SetForceGameOver(forceGameOver);
     if (!forceGameOver) ClearLauncher(*this);
     StartCoroutine(GameOverRoutine(this, forceGameOver));
@@ -153,7 +147,7 @@ void GameController::CheckGameOver(bool forceGameOver) {
 
 std::vector<Bubble*> GameController::CheckEndGame() const {
     std::vector<Bubble*> buddies;
-    if (GameManager::eMode != ModeGame::Drop_The_Buddies) return buddies;
+    if (base::GameManager::eMode != base::ModeGame::Drop_The_Buddies) return buddies;
     for (std::int32_t r = 0; r < row; ++r) {
         for (std::int32_t c = 0; c < col; ++c) {
             Bubble* b = grid(r, c);
@@ -184,7 +178,8 @@ void GameController::CheckEndBuddies() {
 // --- the moves warning and the help tint ---------------------------------------------
 
 void GameController::CheckWarningMoves() {
-    if (GameDefine::NUMBER_SHOTS == GameDefine::WARNING_BUBBLE_COUNT) ShowWarningPopup();
+    if (base::GameDefine::NUMBER_SHOTS == base::GameDefine::WARNING_BUBBLE_COUNT)
+        ShowWarningPopup();
 }
 
 void GameController::DisableAllHighlightBubbles(BubbleColor color) {
@@ -223,14 +218,13 @@ void GameController::HighlightBubbles(BubbleColor color) {
 // --- quitting ------------------------------------------------------------------------
 
 void GameController::OnApplicationQuit() {
-    if (!ready() || GameState::state == State::GameWin) return;
-    if (progression::PlayerData::GetUnLimitLive()) return;
-    const int lives = progression::PlayerData::GetLives();
-    progression::PlayerData::SetLives(lives - 1);
+    if (!ready() || base::GameState::state == State::GameWin) return;
+    if (base::PlayerData::GetUnLimitLive()) return;
+    const int lives = base::PlayerData::GetLives();
+    base::PlayerData::SetLives(lives - 1);
     // Losing the first life of a full stock starts the refill timer.
-    if (lives >= progression::PlayerData::GetMaxLive())
-        progression::PlayerData::SetString(progression::PlayerData::TIME_STAMP,
-                                           std::to_string(LocalNowTicks()));
+    if (lives >= base::PlayerData::GetMaxLive())
+        base::PlayerData::SetString(base::PlayerData::TIME_STAMP, std::to_string(LocalNowTicks()));
 }
 
 }  // namespace board

@@ -8,10 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "base/GameDefine.h"
 #include "board/Bubble.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
-#include "board/MainGameScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Json.h"
@@ -23,7 +22,7 @@ namespace {
 constexpr float kMaxRotateSpeed = 90.f;
 /// Below this speed (degrees per second) a spin ends.
 constexpr float kStopSpeed = 0.05f;
-constexpr const char* kSceneValues = MainGameValues::kResource;
+constexpr const char* kSceneValues = "Scenes/MainGame";
 
 // Designer values of the spin from the "rotation" section of the scene's values; a bad
 // entry is reported and the built-in value kept.

@@ -5,24 +5,24 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/GameDefine.h"
+#include "base/SoundManager.h"
 #include "board/Bubble.h"
 #include "board/BubbleEffect.h"
 #include "board/BubbleManager.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
+#include "board/LevelParts.h"
 #include "board/MathUtils.h"
+#include "board/SwingTopController.h"
+#include "board/pools/EffectController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "progression/SoundManager.h"
-#include "shooter/Bullet.h"
-#include "shooter/EffectController.h"
-#include "shooter/SwingTopController.h"
 
 namespace board {
 namespace {
 
-using progression::TypeAudio;
+using base::TypeAudio;
 
 // A wave of the chain fires this much after the previous one.
 constexpr float kWaveDelay = 0.1f;
@@ -31,10 +31,6 @@ constexpr float kFinishMargin = 0.15f;
 constexpr float kCloudCheckDelay = 0.35f;
 constexpr float kCloudFinishStep = 0.3f;
 constexpr float kIceIdleDelay = 0.5f;
-
-void Play(TypeAudio sound) {
-    if (auto* s = progression::SoundManager::Instance) s->PlaySound(sound);
-}
 
 bool Contains(const std::vector<Bubble*>& list, const Bubble* b) {
     return std::find(list.begin(), list.end(), b) != list.end();
@@ -50,9 +46,9 @@ bool OnBoard(const GameController& board, const Bubble* b) {
 
 // Gap after a ring, given how many rings came before it.
 float RingGap(std::int32_t k) {
-    return std::max(GameDefine::DELAY_EFFECT_BUBBLE / 1.5f,
-                    GameDefine::DELAY_EFFECT_BUBBLE -
-                        GameDefine::DELAY_EFFECT_BUBBLE_REDUCE_STEP * static_cast<float>(k));
+    return std::max(base::GameDefine::DELAY_EFFECT_BUBBLE / 1.5f,
+                    base::GameDefine::DELAY_EFFECT_BUBBLE -
+                        base::GameDefine::DELAY_EFFECT_BUBBLE_REDUCE_STEP * static_cast<float>(k));
 }
 
 }  // namespace
@@ -95,8 +91,8 @@ std::uint32_t GameController::NewStamp() {
 }
 
 void GameController::CheckTop(std::int32_t r, std::int32_t c, bool isInsert) {
-    if (GameManager::eMode != ModeGame::Pop_The_Top || r != 0) return;
-    shooter::SwingTopController* line = shooter::SwingTopController::Instance;
+    if (base::GameManager::eMode != base::ModeGame::Pop_The_Top || r != 0) return;
+    SwingTopController* line = SwingTopController::Instance;
     if (!line) return;
     if (isInsert)
         line->InsertTop(c);
@@ -132,16 +128,16 @@ void GameController::SwitchItem(std::int32_t r, std::int32_t c, BubbleType newTy
     const Vec2 main{b->row, b->col};
     switch (old) {
         case BubbleType::DoubleNormal:
-            Play(TypeAudio::Eff_DoubleNormalBreak);
+            base::PlaySound(TypeAudio::Eff_DoubleNormalBreak);
             break;
         case BubbleType::IceBuddy:
             if (effectController) effectController->ShowEffect(old, oldColor, b->Pos());
-            Play(TypeAudio::Eff_IceBuddy);
+            base::PlaySound(TypeAudio::Eff_IceBuddy);
             break;
         case BubbleType::Ice:
         case BubbleType::IceToxin:
             if (effectController) effectController->ShowEffect(old, oldColor, b->Pos());
-            Play(TypeAudio::Eff_IceBreak);
+            base::PlaySound(TypeAudio::Eff_IceBreak);
             break;
         case BubbleType::Cloud:
             if (effectController)
@@ -150,7 +146,7 @@ void GameController::SwitchItem(std::int32_t r, std::int32_t c, BubbleType newTy
             break;
         case BubbleType::Random:
             if (effectController) effectController->ShowEffect(old, oldColor, b->Pos());
-            Play(TypeAudio::Eff_RandomBubble);
+            base::PlaySound(TypeAudio::Eff_RandomBubble);
             break;
         default:
             break;
@@ -178,17 +174,17 @@ void GameController::SwitchItem(std::int32_t r, std::int32_t c, BubbleType newTy
             b->InitBuddyColor();
             break;
         case BubbleType::Poison:
-            b->AddChildObject(shooter::PoolItem::NumberNegative, {-0.025f, 0.f});
+            b->AddChildObject(PoolItem::NumberNegative, {-0.025f, 0.f});
             break;
         case BubbleType::AddStep:
         case BubbleType::AddStep5:
-            b->AddChildObject(shooter::PoolItem::NumberPositive, {-0.025f, 0.f});
+            b->AddChildObject(PoolItem::NumberPositive, {-0.025f, 0.f});
             break;
         case BubbleType::BubbleAddBubble2:
             b->InitAddBubbleColor();
             break;
         case BubbleType::Plaster:
-            b->AddChildObject(shooter::PoolItem::NumberPlaster, {0.f, -0.06f});
+            b->AddChildObject(PoolItem::NumberPlaster, {0.f, -0.06f});
             break;
         default:
             break;
@@ -202,27 +198,26 @@ void GameController::SwitchItem(std::int32_t r, std::int32_t c, BubbleType newTy
 
 // --- the shot ------------------------------------------------------------------------
 
-void GameController::InsertBullet(shooter::BulletType bulletType, Vec2 cell,
-                                  const BubbleData& bulletData, engine::Vector2 lastDirect,
-                                  engine::Vector2 lastPos) {
+void GameController::InsertBullet(BulletType bulletType, Vec2 cell, const BubbleData& bulletData,
+                                  engine::Vector2 lastDirect, engine::Vector2 lastPos) {
     (void)lastPos;
     // 1.
-    if (bullet) bullet->type = shooter::BulletType::Normal;
+    if (launcher) launcher->ResetLoadedBulletType();
     shootSuccess = false;
     fireSpecial = false;
     onEffectSimilar = false;
     finishedShoot = false;
 
     // 2. Boosters never enter the grid.
-    if (bulletType != shooter::BulletType::Normal) {
+    if (bulletType != BulletType::Normal) {
         switch (bulletType) {
-            case shooter::BulletType::Rainbow:
+            case BulletType::Rainbow:
                 RainbowBoosterHandle(cell, shootSuccess, bulletData);
                 break;
-            case shooter::BulletType::Shuriken:
+            case BulletType::Shuriken:
                 ShurikenBoosterHandle(cell);
                 break;
-            case shooter::BulletType::Fireball:
+            case BulletType::Fireball:
                 FireballBoosterHandle(cell.R, cell.C);
                 break;
             default:
@@ -252,7 +247,7 @@ void GameController::InsertBullet(shooter::BulletType bulletType, Vec2 cell,
     }
 
     // 4.
-    if (bullet) bullet->AddForce(cell, GetDirect(lastDirect));
+    if (launcher) launcher->AddForce(cell, GetDirect(lastDirect));
 
     // 5.
     ClearVisited();
@@ -364,7 +359,7 @@ bool GameController::CheckSimilarBubbles(Vec2 cell, const BubbleData& bubbleData
     if (start && m <= 2) return false;
 
     success = true;
-    if (GameDefine::NUMBER_SUCCESS <= 5) ++GameDefine::NUMBER_SUCCESS;
+    if (base::GameDefine::NUMBER_SUCCESS <= 5) ++base::GameDefine::NUMBER_SUCCESS;
     EffectListSimilar(std::move(group));
     normalBubblesCount = n;
     return true;
@@ -570,12 +565,12 @@ void GameController::ReactToTouch(Vec2 cell, Bubble* n, BubbleType kind, bool su
                 if (effectController) effectController->ShowEffect(kind, n->data.color, n->Pos());
                 StartCoroutine(IceIdleRoutine(n, kind, three ? "Idle_3_2" : "Idle_7_2"));
             }
-            Play(TypeAudio::Eff_LeafBreak);
+            base::PlaySound(TypeAudio::Eff_LeafBreak);
             PopAndRemove(cell);
             break;
         }
         case BubbleType::Cloud: {
-            if (!success) GameDefine::NUMBER_SUCCESS = 0;
+            if (!success) base::GameDefine::NUMBER_SUCCESS = 0;
             const BubbleColor color = CloudColorFor(cell);
             SwitchItem(at.R, at.C, BubbleType::Normal, color);
             if (At(cell.R, cell.C)) clouds.push_back(n);
@@ -593,7 +588,7 @@ engine::Routine GameController::IceIdleRoutine(Bubble* ice, BubbleType kind, std
 
 void GameController::CheckNearBubble(Vec2 cell, const std::vector<Bubble*>& listNear,
                                      bool deleteNear, bool& shootSucces, bool isNormalCheck,
-                                     bool timeOne, bool isShuriken, shooter::BulletType bulletType,
+                                     bool timeOne, bool isShuriken, BulletType bulletType,
                                      BubbleColor bulletColor) {
     (void)deleteNear;
     (void)timeOne;
@@ -629,7 +624,7 @@ void GameController::CheckNearBubble(Vec2 cell, const std::vector<Bubble*>& list
 void GameController::RunChain(std::vector<Bubble*> work, bool& shootSucces, BubbleColor bulletColor,
                               std::vector<HandleEntry>& handles) {
     for (std::size_t head = 0; head < work.size(); ++head) {
-        if (GameDefine::NUMBER_SUCCESS == 0) GameDefine::NUMBER_SUCCESS = 1;
+        if (base::GameDefine::NUMBER_SUCCESS == 0) base::GameDefine::NUMBER_SUCCESS = 1;
         Bubble* s = work[head];
         const std::int32_t wave = s->idHandle + 1;
         std::vector<Bubble*> reached;

@@ -85,12 +85,12 @@ bool FastEntry(const engine::Json& e, Entry& out) {
 
 }  // namespace
 
-ModeGame MapData::ModeOfTarget(const std::optional<std::string>& nameTarget) {
-    if (!nameTarget) return ModeGame::Pop_The_Top;
-    if (*nameTarget == "type_1") return ModeGame::Drop_The_Buddies;
-    if (*nameTarget == "type_2") return ModeGame::Buddy_Middle;
-    if (*nameTarget == "type_3") return ModeGame::Free_The_Buddies;
-    return ModeGame::Pop_The_Top;
+base::ModeGame MapData::ModeOfTarget(const std::optional<std::string>& nameTarget) {
+    if (!nameTarget) return base::ModeGame::Pop_The_Top;
+    if (*nameTarget == "type_1") return base::ModeGame::Drop_The_Buddies;
+    if (*nameTarget == "type_2") return base::ModeGame::Buddy_Middle;
+    if (*nameTarget == "type_3") return base::ModeGame::Free_The_Buddies;
+    return base::ModeGame::Pop_The_Top;
 }
 
 std::optional<std::int32_t> MapData::RewriteId(std::int64_t fileId) {
@@ -181,7 +181,7 @@ std::optional<MapData> MapData::FromJson(const engine::Json& data, const std::st
                 std::to_string(kMaxRows));
         return std::nullopt;
     }
-    const bool middle = map.mode == ModeGame::Buddy_Middle;
+    const bool middle = map.mode == base::ModeGame::Buddy_Middle;
     map.bubbles = Grid2D<std::int32_t>(map.row, map.col, 0);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
@@ -206,7 +206,7 @@ std::optional<MapData> MapData::FromJson(const engine::Json& data, const std::st
         }
         map.bubbles(r, c) = *id;
     }
-    GameManager::eMode = map.mode;
+    base::GameManager::eMode = map.mode;
     return map;
 }
 

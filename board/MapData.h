@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "board/GameManager.h"
+#include "base/GameManager.h"
 #include "board/Grid2D.h"
 #include "engine/resources/Json.h"
 
@@ -30,10 +30,10 @@ struct MapData {
     std::int32_t row = 0;
     std::int32_t col = kColumns;
     /// The goal kind's mode; also written to GameManager::eMode by Parse.
-    ModeGame mode = ModeGame::Pop_The_Top;
+    base::ModeGame mode = base::ModeGame::Pop_The_Top;
 
     /// Mode selected by a "target_bubbles" member name.
-    static ModeGame ModeOfTarget(const std::optional<std::string>& nameTarget);
+    static base::ModeGame ModeOfTarget(const std::optional<std::string>& nameTarget);
     /// The ID a level file's "id" is stored as; nullopt for an explicitly empty cell (100).
     static std::optional<std::int32_t> RewriteId(std::int64_t fileId);
 

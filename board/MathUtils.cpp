@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/GameDefine.h"
 #include "board/Bubble.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
 #include "engine/core/Random.h"
 
 namespace board {
@@ -113,8 +113,8 @@ void Regrow(GameController& board, std::int32_t rows, std::int32_t cols, std::in
     for (std::int32_t r = 0; r < rows; ++r)
         for (std::int32_t c = 0; c < cols; ++c)
             if (!copied(r, c)) board.localPos(r, c) = board.ComputeCellPos(r, c);
-    GameDefine::ROW = board.row;
-    GameDefine::COL = board.col;
+    base::GameDefine::ROW = board.row;
+    base::GameDefine::COL = board.col;
 }
 
 }  // namespace
@@ -125,13 +125,13 @@ void MathUtils::AddBottomRow(GameController& board) {
 
 void MathUtils::AddTopRow(GameController& board) {
     // Two rows keep every row's parity, so the stored positions stay valid.
-    GameDefine::MAP_TOP += 2.f * GameDefine::ROW_HEIGHT;
+    base::GameDefine::MAP_TOP += 2.f * base::GameDefine::ROW_HEIGHT;
     Regrow(board, board.row + 2, board.col, 2, 0);
     board.mapCenter.R += 2;
 }
 
 void MathUtils::AddLeftCol(GameController& board) {
-    GameDefine::MAP_LEFT += 1.f;
+    base::GameDefine::MAP_LEFT += 1.f;
     Regrow(board, board.row, board.col + 1, 0, 1);
     board.mapCenter.C += 1;
 }

@@ -1,6 +1,6 @@
 #include "board/ObjectInstanceManager.h"
 
-#include "board/GameManager.h"
+#include "base/GameManager.h"
 
 namespace board {
 
@@ -8,7 +8,7 @@ ObjectInstanceManager* ObjectInstanceManager::Instance = nullptr;
 
 void ObjectInstanceManager::Awake() {
     Instance = this;
-    GameState::state = GameState::State::Waiting;
+    base::GameState::state = base::GameState::State::Waiting;
 }
 
 void ObjectInstanceManager::OnDestroy() {

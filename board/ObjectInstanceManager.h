@@ -5,20 +5,13 @@
 #include "engine/runtime/Behaviour.h"
 
 namespace board {
-class BubbleManager;
-class GameController;
-}  // namespace board
-namespace shooter {
-class Bullet;
-class CameraController;
-class EffectController;
-class GunController;
-}  // namespace shooter
-namespace progression {
-class MapMoverController;
-}
 
-namespace board {
+class BubbleManager;
+class EffectController;
+class GameController;
+class ILauncher;
+class ILevelPopups;
+class ITargetCounter;
 
 class ObjectInstanceManager : public engine::Behaviour {
 public:
@@ -27,12 +20,14 @@ public:
 
     // Wired by the scene builder; a slot is null until its part exists in the scene.
     GameController* gameController = nullptr;
-    shooter::EffectController* effectController = nullptr;
+    EffectController* effectController = nullptr;
     BubbleManager* bubbleManager = nullptr;
-    shooter::CameraController* cameraController = nullptr;
-    progression::MapMoverController* mapMoverController = nullptr;
-    shooter::GunController* gunController = nullptr;
-    shooter::Bullet* bullet = nullptr;
+
+    // The parts above the board (LevelParts.h); each enters itself when it is created
+    // and leaves when it is destroyed.
+    ILauncher* launcher = nullptr;
+    ITargetCounter* targetCounter = nullptr;
+    ILevelPopups* popups = nullptr;
 
     /// Becomes Instance and puts the game in the Waiting state.
     void Awake() override;

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "board/GameManager.h"
+#include "base/GameManager.h"
+#include "base/PlayerData.h"
+#include "base/SoundManager.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
-#include "progression/PlayerData.h"
-#include "progression/SoundManager.h"
 #include "screens/HudArt.h"
 #include "screens/UiKit.h"
 
@@ -96,12 +96,12 @@ void EndCard::ShowWin(int starCount, std::int32_t score) {
             .SetDelay(kStarPopDelay + kStarPopInterval * float(i));
     }
     Show();
-    PlaySound(progression::TypeAudio::Eff_UIPopupWin);
+    base::PlaySound(base::TypeAudio::Eff_UIPopupWin);
 }
 
 void EndCard::ShowLose(bool forceGameOver) {
     title->text = forceGameOver ? "Level failed" : "Out of moves";
-    detail->text = "Level " + std::to_string(progression::PlayerData::CurrentLevel());
+    detail->text = "Level " + std::to_string(base::PlayerData::CurrentLevel());
     buttonLabel->text = "Try again";
     // A lost level earns no star, whatever the score reached.
     for (engine::Image* star : stars) {
@@ -110,18 +110,17 @@ void EndCard::ShowLose(bool forceGameOver) {
         star->transform().SetLocalScale(1.f);
     }
     Show();
-    PlaySound(progression::TypeAudio::Eff_UIPopupLose);
+    base::PlaySound(base::TypeAudio::Eff_UIPopupLose);
 }
 
 void EndCard::Restart() {
     if (restarting_) return;
     restarting_ = true;
     button->interactable = false;
-    PlaySound(progression::TypeAudio::Eff_ButtonClick);
+    base::PlaySound(base::TypeAudio::Eff_ButtonClick);
     // The sound manager outlives the level; the win track must not follow into the retry.
-    if (auto* sound = progression::SoundManager::Instance)
-        sound->StopSound(progression::TypeAudio::BG_Win);
-    engine::Runtime::Current().sceneManager().LoadScene(board::GameManager::SCENE_MAINSCENE);
+    if (auto* sound = base::SoundManager::Instance) sound->StopSound(base::TypeAudio::BG_Win);
+    engine::Runtime::Current().sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
 }
 
 }  // namespace screens

@@ -5,8 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/GameDefine.h"
-#include "board/MainGameScene.h"
+#include "base/GameDefine.h"
 #include "board/ObjectInstanceManager.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
@@ -78,7 +77,7 @@ struct Reader {
 
 // --- the top bar ------------------------------------------------------------------
 
-shooter::ObjectTemplate FlyingStarTemplate() {
+board::ObjectTemplate FlyingStarTemplate() {
     return [](engine::Transform* parent) -> engine::GameObject* {
         if (!parent) return nullptr;
         const float size = kStarMarkSize * UITopController::kStarShrink / 2.f;
@@ -88,7 +87,7 @@ shooter::ObjectTemplate FlyingStarTemplate() {
     };
 }
 
-shooter::ObjectTemplate StarGlowTemplate() {
+board::ObjectTemplate StarGlowTemplate() {
     return [](engine::Transform* parent) -> engine::GameObject* {
         if (!parent) return nullptr;
         engine::Image* glow = AddImage(*parent, "StarEffectTop", HudArt::kGlow, {0.5f, 0.5f}, {},
@@ -174,7 +173,7 @@ engine::RectTransform* BuildWarningBanner(engine::Transform& safeArea) {
     engine::Transform& t = banner.transform();
     AddImage(t, "Back", HudArt::kBanner, {0.5f, 0.5f}, {}, {})->rectTransform().Stretch();
     // Only the right 225 reference pixels slide into view.
-    AddText(t, "Count", std::to_string(board::GameDefine::WARNING_BUBBLE_COUNT), 66, {0.f, 0.5f},
+    AddText(t, "Count", std::to_string(base::GameDefine::WARNING_BUBBLE_COUNT), 66, {0.f, 0.5f},
             {100, -2}, {80, 90});
     AddText(t, "Label", "MOVES\nLEFT", 26, {0.f, 0.5f}, {196, -4}, {130, 80});
     return &banner;
@@ -196,9 +195,7 @@ engine::SpriteRenderer* BuildFinger(engine::Scene& scene, Vector2 at) {
 
 // The launcher's own number becomes the counter's, so there is only ever one.
 engine::GameObject& LauncherOf(engine::Scene& scene) {
-    if (auto* registry = board::ObjectInstanceManager::Instance;
-        registry && registry->gunController)
-        return registry->gunController->gameObject();
+    if (auto* gun = shooter::GunController::Instance) return gun->gameObject();
     if (engine::GameObject* gun = scene.Find("Gun")) return *gun;
     engine::GameObject* host = scene.CreateObject("Gun");
     host->transform.SetPosition({5.5f, -0.85f});
@@ -237,10 +234,10 @@ std::optional<HudValues> HudValues::Load(const std::string& resource, std::strin
     return v;
 }
 
-void BuildHud(engine::Scene& scene) {
+void BuildHud(engine::Scene& scene, const std::string& resource) {
     HudArt::Generate();
     std::string error;
-    std::optional<HudValues> loaded = HudValues::Load(board::MainGameValues::kResource, &error);
+    std::optional<HudValues> loaded = HudValues::Load(resource, &error);
     if (!loaded) engine::Log::Error(error + " (the head-up display keeps its built-in values)");
     const HudValues values = loaded.value_or(HudValues{});
 

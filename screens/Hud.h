@@ -32,8 +32,9 @@ struct HudValues {
     static std::optional<HudValues> Load(const std::string& resource, std::string* error);
 };
 
-/// Adds the head-up display to the level scene. Call it after the launcher and the board
-/// have been created: the move counter joins the launcher object.
-void BuildHud(engine::Scene& scene);
+/// Adds the head-up display to the level scene, with the designer values of `resource`.
+/// Call it after the launcher and the board have been created: the move counter joins
+/// the launcher object.
+void BuildHud(engine::Scene& scene, const std::string& resource);
 
 }  // namespace screens

@@ -226,15 +226,15 @@ const std::array<std::string, 4>& HudArt::targetIcons() {
     return icons;
 }
 
-int HudArt::TargetIconIndex(board::ModeGame mode) {
+int HudArt::TargetIconIndex(base::ModeGame mode) {
     switch (mode) {
-        case board::ModeGame::Pop_The_Top:
+        case base::ModeGame::Pop_The_Top:
             return 3;
-        case board::ModeGame::Drop_The_Buddies:
+        case base::ModeGame::Drop_The_Buddies:
             return 0;
-        case board::ModeGame::Free_The_Buddies:
+        case base::ModeGame::Free_The_Buddies:
             return 1;
-        case board::ModeGame::Buddy_Middle:
+        case base::ModeGame::Buddy_Middle:
             return 2;
     }
     return 3;

@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "board/GameManager.h"
+#include "base/GameManager.h"
 
 namespace engine {
 class TextureCache;
@@ -44,7 +44,7 @@ struct HudArt {
     /// face (Free_The_Buddies), 2 rotating-board buddy (Buddy_Middle), 3 top wing (Pop_The_Top).
     static const std::array<std::string, 4>& targetIcons();
     /// The icon index of a level mode.
-    static int TargetIconIndex(board::ModeGame mode);
+    static int TargetIconIndex(base::ModeGame mode);
 };
 
 }  // namespace screens

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/GameDefine.h"
+#include "base/GameManager.h"
+#include "base/SoundManager.h"
 #include "board/Bubble.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
-#include "board/GameManager.h"
 #include "board/ObjectInstanceManager.h"
+#include "board/pools/PoolObj.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/runtime/GameObject.h"
@@ -20,12 +22,11 @@
 #include "screens/UiKit.h"
 #include "shooter/BulletPreload.h"
 #include "shooter/GunController.h"
-#include "shooter/PoolObj.h"
 
 namespace screens {
 
-using board::GameDefine;
-using shooter::PoolItem;
+using base::GameDefine;
+using board::PoolItem;
 
 MoveCounter* MoveCounter::Instance = nullptr;
 
@@ -37,7 +38,7 @@ constexpr engine::Color kGreen{0.35f, 0.95f, 0.35f, 1.f};
 constexpr engine::Color kRed{1.f, 0.30f, 0.25f, 1.f};
 
 bool Won() {
-    return board::GameState::state == board::GameState::State::GameWin;
+    return base::GameState::state == base::GameState::State::GameWin;
 }
 
 std::string Signed(std::int32_t value) {
@@ -57,8 +58,8 @@ struct Borrowed {
 
     static Borrowed Take(PoolItem item, engine::Vector2 at) {
         Borrowed b;
-        if (!shooter::PoolObj::instance) return b;
-        b.obj = shooter::PoolObj::instance->GetObj(item);
+        if (!board::PoolObj::instance) return b;
+        b.obj = board::PoolObj::instance->GetObj(item);
         if (!b.obj) return b;
         b.obj->transform.SetParent(nullptr);
         b.obj->transform.SetPosition(at);
@@ -74,7 +75,7 @@ struct Borrowed {
         obj->GetComponentsInChildren<engine::SpriteRenderer>(sprites, true);
         for (auto* s : sprites) s->SetAlpha(1.f);
         if (engine::TextMesh* text = TextOf(obj)) text->color = textColor;
-        if (shooter::PoolObj::instance) shooter::PoolObj::instance->SetObj(obj);
+        if (board::PoolObj::instance) board::PoolObj::instance->SetObj(obj);
         obj = nullptr;
     }
 };
@@ -253,7 +254,7 @@ void MoveCounter::UpdateMoveByTimePoison(board::Bubble* bubble, std::int32_t val
 }
 
 void MoveCounter::Land(std::int32_t value, std::int32_t shown) {
-    PlaySound(progression::TypeAudio::Eff_UIUpdateMoveNumber);
+    base::PlaySound(base::TypeAudio::Eff_UIUpdateMoveNumber);
     Pulse();
     ShowColorNumber(shown, value > 0);
     Refresh(GameDefine::NUMBER_SHOTS);

@@ -1,13 +1,13 @@
 #include "screens/UIInGameController.h"
 
+#include "base/GameManager.h"
+#include "base/PlayerData.h"
+#include "base/SoundManager.h"
 #include "board/GameController.h"
-#include "board/GameManager.h"
 #include "board/ObjectInstanceManager.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/tween/Tweens.h"
-#include "progression/PlayerData.h"
-#include "progression/SoundManager.h"
 #include "screens/EndCard.h"
 #include "screens/UITopController.h"
 #include "shooter/GunController.h"
@@ -33,13 +33,11 @@ void UIInGameController::GameWin() {
     board::GameController* board = registry && registry->gameController
                                        ? registry->gameController
                                        : board::GameController::Instance;
-    shooter::GunController* gun = registry && registry->gunController
-                                      ? registry->gunController
-                                      : shooter::GunController::Instance;
+    shooter::GunController* gun = shooter::GunController::Instance;
     if (gun && gun->mainCharCtr) gun->mainCharCtr->StartWinAnimation();
     if (board) board->DropAllEndGame(kDropAllTime);
     if (gun) gun->ResetFinishGame();
-    if (auto* sound = progression::SoundManager::Instance) {
+    if (auto* sound = base::SoundManager::Instance) {
         sound->StopBgMusic();
         sound->PlayBGWin();
     }
@@ -50,22 +48,22 @@ void UIInGameController::GameWin() {
 }
 
 void UIInGameController::ShowVictory() {
-    board::GameState::state = board::GameState::State::GameWin;
+    base::GameState::state = base::GameState::State::GameWin;
     if (gameWin) return;
     gameWin = true;
     const UITopController* top = UITopController::Instance;
     const int stars = top ? top->countStar : 0;
-    const int level = progression::PlayerData::CurrentLevel();
+    const int level = base::PlayerData::CurrentLevel();
     // Stars only ever go up.
-    if (progression::PlayerData::GetNumberStar(level) < stars)
-        progression::PlayerData::SetNumberStar(level, stars);
+    if (base::PlayerData::GetNumberStar(level) < stars)
+        base::PlayerData::SetNumberStar(level, stars);
     auto* board = board::GameController::Instance;
     if (endCard) endCard->ShowWin(stars, board ? board->currentScore : 0);
 }
 
 void UIInGameController::GameOver(bool forceGameOver) {
-    if (gameWin || board::GameState::state == board::GameState::State::GameWin) return;
-    if (auto* sound = progression::SoundManager::Instance) sound->StopBgMusic();
+    if (gameWin || base::GameState::state == base::GameState::State::GameWin) return;
+    if (auto* sound = base::SoundManager::Instance) sound->StopBgMusic();
     if (endCard) endCard->ShowLose(forceGameOver);
 }
 

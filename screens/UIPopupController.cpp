@@ -1,7 +1,9 @@
 #include "screens/UIPopupController.h"
 
-#include "board/GameDefine.h"
-#include "board/GameManager.h"
+#include "base/GameDefine.h"
+#include "base/GameManager.h"
+#include "base/SoundManager.h"
+#include "board/ObjectInstanceManager.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/tween/Tweens.h"
@@ -23,10 +25,17 @@ UIPopupController* UIPopupController::Instance = nullptr;
 
 void UIPopupController::Awake() {
     Instance = this;
+    if (auto* reg = board::ObjectInstanceManager::Instance) reg->popups = this;
 }
 
 void UIPopupController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    if (auto* reg = board::ObjectInstanceManager::Instance; reg && reg->popups == this)
+        reg->popups = nullptr;
+}
+
+void UIPopupController::SetForceGameOver(bool forceGameOver_) {
+    forceGameOver = forceGameOver_;
 }
 
 void UIPopupController::ShowWarningPopup() {
@@ -35,17 +44,16 @@ void UIPopupController::ShowWarningPopup() {
 
 engine::Routine UIPopupController::WarningRoutine() {
     co_await engine::WaitUntil{
-        [] { return board::GameState::stateIngame == board::GameState::StateIngame::Free; }};
+        [] { return base::GameState::stateIngame == base::GameState::StateIngame::Free; }};
     co_await engine::WaitForSeconds{kWarningWaitAfterShot};
-    if (alreadyShowWarning || board::GameState::state == board::GameState::State::GameWin)
-        co_return;
+    if (alreadyShowWarning || base::GameState::state == base::GameState::State::GameWin) co_return;
     alreadyShowWarning = true;
-    PlaySound(progression::TypeAudio::Eff_UI5MoveLeft);
+    base::PlaySound(base::TypeAudio::Eff_UI5MoveLeft);
     if (warningPopup) {
         engine::Sequence slide = engine::Tweens::CreateSequence(&warningPopup->gameObject());
         slide.Append(engine::Tweens::AnchorPos(*warningPopup, kWarningShown, kWarningSlideTime)
                          .SetEase(engine::Ease::OutBack));
-        slide.AppendInterval(board::GameDefine::WARNING_SHOW_TIME);
+        slide.AppendInterval(base::GameDefine::WARNING_SHOW_TIME);
         slide.Append(engine::Tweens::AnchorPos(*warningPopup, kWarningHidden, kWarningSlideTime)
                          .SetEase(engine::Ease::InBack));
     }

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "board/LevelParts.h"
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/runtime/Behaviour.h"
@@ -17,7 +18,7 @@ class SpriteRenderer;
 
 namespace screens {
 
-class UIPopupController : public engine::Behaviour {
+class UIPopupController : public engine::Behaviour, public board::ILevelPopups {
 public:
     static constexpr engine::Vector2 kWarningHidden{0.f, -225.f};
     static constexpr engine::Vector2 kWarningShown{225.f, -225.f};
@@ -42,10 +43,11 @@ public:
     /// The current loss was forced by a rule (set by the board).
     bool forceGameOver = false;
 
+    void SetForceGameOver(bool forceGameOver) override;
     /// Shows the banner once the shot is resolved, at most once per level.
-    void ShowWarningPopup();
+    void ShowWarningPopup() override;
     /// The board's loss, 2 s after it was decided.
-    void ShowLose(bool forceGameOver);
+    void ShowLose(bool forceGameOver) override;
 
     void Awake() override;
     void OnDestroy() override;

@@ -5,13 +5,17 @@
 #include <utility>
 #include <vector>
 
+#include "base/GameDefine.h"
+#include "base/GameManager.h"
+#include "base/SoundManager.h"
 #include "board/Bubble.h"
 #include "board/BubbleManager.h"
 #include "board/BuddyDecoration.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
-#include "board/GameManager.h"
 #include "board/ObjectInstanceManager.h"
+#include "board/pools/EffectController.h"
+#include "board/pools/PoolManager.h"
+#include "board/pools/PoolObj.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
@@ -21,14 +25,11 @@
 #include "engine/ui/Canvas.h"
 #include "screens/HudArt.h"
 #include "screens/UIInGameController.h"
-#include "shooter/EffectController.h"
-#include "shooter/PoolManager.h"
-#include "shooter/PoolObj.h"
 
 namespace screens {
 
-using board::GameDefine;
-using progression::TypeAudio;
+using base::GameDefine;
+using base::TypeAudio;
 
 UITopController* UITopController::Instance = nullptr;
 
@@ -51,13 +52,16 @@ void LiftOverBar(engine::GameObject* obj) {
 
 void UITopController::Awake() {
     Instance = this;
-    shooter::EffectController::scoreReceiver = this;
+    board::EffectController::scoreReceiver = this;
+    if (auto* reg = board::ObjectInstanceManager::Instance) reg->targetCounter = this;
 }
 
 void UITopController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
-    if (shooter::EffectController::scoreReceiver == this)
-        shooter::EffectController::scoreReceiver = nullptr;
+    if (board::EffectController::scoreReceiver == this)
+        board::EffectController::scoreReceiver = nullptr;
+    if (auto* reg = board::ObjectInstanceManager::Instance; reg && reg->targetCounter == this)
+        reg->targetCounter = nullptr;
 }
 
 void UITopController::Start() {
@@ -96,11 +100,11 @@ void UITopController::Init() {
 }
 
 void UITopController::SetTargetCount() {
-    targetTotal = board::GameManager::countTarget;
+    targetTotal = base::GameManager::countTarget;
     if (targetCountTxt)
         targetCountTxt->text = std::to_string(targetCurrent) + "/" + std::to_string(targetTotal);
     if (targetIcon) {
-        const int index = HudArt::TargetIconIndex(board::GameManager::eMode);
+        const int index = HudArt::TargetIconIndex(base::GameManager::eMode);
         targetIcon->sprite =
             engine::Sprite::Named(HudArt::targetIcons()[static_cast<std::size_t>(index)]);
     }
@@ -225,7 +229,7 @@ void UITopController::EffectStarCollect(engine::Transform* starRoot) {
     if (!star) return;
     ++starsLaunched_;
     PlaceAtWorld(engine::RectTransform::Of(*star), kStarStart);
-    PlaySound(TypeAudio::Eff_UIStar);
+    base::PlaySound(TypeAudio::Eff_UIStar);
     const engine::Vector2 size = star->transform.localScale();
     engine::Sequence seq = engine::Tweens::CreateSequence(star);
     seq.Append(engine::Tweens::Scale(star->transform, size * 2.f, kStarGrowTime));
@@ -237,11 +241,11 @@ void UITopController::EffectStarCollect(engine::Transform* starRoot) {
 }
 
 void UITopController::LandStar(engine::GameObject* star, engine::Transform* starRoot) {
-    PlaySound(TypeAudio::Eff_UIStarHit);
+    base::PlaySound(TypeAudio::Eff_UIStarHit);
     const engine::Vector2 at = starRoot->position();
     engine::GameObject* explosion = nullptr;
-    if (shooter::PoolObj::instance) {
-        explosion = shooter::PoolObj::instance->GetObj(shooter::PoolItem::StarExplosion);
+    if (board::PoolObj::instance) {
+        explosion = board::PoolObj::instance->GetObj(board::PoolItem::StarExplosion);
         if (explosion) {
             explosion->transform.SetPosition(at);
             // The burst belongs to the board's pool; it shows over the bar only while here.
@@ -251,7 +255,7 @@ void UITopController::LandStar(engine::GameObject* star, engine::Transform* star
                 kStarTopDelay,
                 [explosion, sorting]() mutable {
                     sorting.Restore();
-                    if (shooter::PoolObj::instance) shooter::PoolObj::instance->SetObj(explosion);
+                    if (board::PoolObj::instance) board::PoolObj::instance->SetObj(explosion);
                 },
                 &gameObject());
         }
@@ -274,7 +278,7 @@ void UITopController::LandStar(engine::GameObject* star, engine::Transform* star
 
 void UITopController::UpdateTargetCount(std::int32_t value) {
     targetCurrent += value;
-    if (targetCurrent >= targetTotal) board::GameState::state = board::GameState::State::GameWin;
+    if (targetCurrent >= targetTotal) base::GameState::state = base::GameState::State::GameWin;
 }
 
 void UITopController::ShowCountText() {
@@ -294,24 +298,24 @@ void UITopController::UpdateTargetUI(std::int32_t value) {
     }
     if (!isCollecting && targetTr) {
         isCollecting = true;
-        if (shooter::PoolManager::Instance)
-            LiftOverBar(shooter::PoolManager::Instance->CreateEffectCollect(targetTr->position()));
+        if (board::PoolManager::Instance)
+            LiftOverBar(board::PoolManager::Instance->CreateEffectCollect(targetTr->position()));
         engine::Tweens::DelayedCall(
             kCollectEffectTime, [this] { isCollecting = false; }, &gameObject());
     }
-    if (value == 1) PlaySound(TypeAudio::Eff_UITargetCount);
+    if (value == 1) base::PlaySound(TypeAudio::Eff_UITargetCount);
 }
 
 void UITopController::CountCollected(engine::Vector2 position) {
     UpdateTargetCount(1);
-    const std::int32_t total = board::GameManager::countTarget;
+    const std::int32_t total = base::GameManager::countTarget;
     const std::int32_t score = total != 0 ? GameDefine::SILVER_SCORE / total : 0;
     auto* registry = board::ObjectInstanceManager::Instance;
     if (registry && registry->effectController)
         registry->effectController->CreatEffectScore(position, score, false);
     else
         UpdateScore(score, false);
-    if (shooter::PoolManager::Instance) shooter::PoolManager::Instance->GetEffectTarget(position);
+    if (board::PoolManager::Instance) board::PoolManager::Instance->GetEffectTarget(position);
 }
 
 void UITopController::CollectTarget(engine::GameObject* targetObj) {
@@ -331,8 +335,8 @@ void UITopController::CollectBuddyMiddle(board::Bubble* bubble) {
     const engine::Vector2 at = bubble->Pos();
     CountCollected(at);
     // The rescue effect only: the bubble itself stays the board's (and its pool's).
-    if (shooter::PoolManager::Instance) shooter::PoolManager::Instance->CreateEffectMiddle(at);
-    PlaySound(TypeAudio::Eff_RotateBuddyRescue);
+    if (board::PoolManager::Instance) board::PoolManager::Instance->CreateEffectMiddle(at);
+    base::PlaySound(TypeAudio::Eff_RotateBuddyRescue);
     engine::GameObject* animal = bubble->animObject;
     SortingSnapshot sorting;
     if (animal) {
@@ -392,7 +396,7 @@ engine::Routine UITopController::Flight(engine::GameObject* obj, bool fromStart,
     --flights_;
     UpdateTargetUI(1);
     sorting.Restore();
-    if (obj) shooter::EffectController::SetObj(obj);
+    if (obj) board::EffectController::SetObj(obj);
 }
 
 void UITopController::PlayTargetAnim() {

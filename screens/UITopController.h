@@ -9,13 +9,14 @@
 #include <array>
 #include <cstdint>
 
+#include "board/LevelParts.h"
+#include "board/pools/EffectController.h"
+#include "board/pools/PoolObj.h"
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/runtime/Behaviour.h"
 #include "engine/tween/Tween.h"
 #include "screens/UiKit.h"
-#include "shooter/EffectController.h"
-#include "shooter/PoolObj.h"
 
 namespace engine {
 class GameObject;
@@ -32,7 +33,9 @@ class GameController;
 
 namespace screens {
 
-class UITopController : public engine::Behaviour, public shooter::ScoreReceiver {
+class UITopController : public engine::Behaviour,
+                        public board::ScoreReceiver,
+                        public board::ITargetCounter {
 public:
     /// Seconds between stars awarded by one score step.
     static constexpr float kStarInterval = 0.25f;
@@ -72,8 +75,8 @@ public:
     /// Stars earned so far in this level, 0-3.
     std::int32_t countStar = 0;
     /// The glow left on an earned star, and the flying star (made under the given parent).
-    shooter::ObjectTemplate starEffectTop;
-    shooter::ObjectTemplate starEffectCollect;
+    board::ObjectTemplate starEffectTop;
+    board::ObjectTemplate starEffectCollect;
     /// Interface layer that flying stars cross (above the bar).
     engine::Transform* effectLayer = nullptr;
 
@@ -95,15 +98,15 @@ public:
     /// Adds a score event (value, plus 2 x combo when `useNumberSuccess`).
     void UpdateScore(std::int32_t value, bool useNumberSuccess) override;
     /// Logical target count; reaching the total turns the state to GameWin.
-    void UpdateTargetCount(std::int32_t value);
+    void UpdateTargetCount(std::int32_t value) override;
     /// Shown target count; reaching the total announces the win, once.
-    void UpdateTargetUI(std::int32_t value);
+    void UpdateTargetUI(std::int32_t value) override;
     /// A freed buddy (its animal object) is collected and flies to the icon.
-    void CollectTarget(engine::GameObject* targetObj);
+    void CollectTarget(engine::GameObject* targetObj) override;
     /// The centre buddy of a rotating board is collected; its animal flies to the icon.
-    void CollectBuddyMiddle(board::Bubble* bubble);
+    void CollectBuddyMiddle(board::Bubble* bubble) override;
     /// A top-line item of a Pop_The_Top level flies from `startPos` to the icon.
-    void FlySwingTop(engine::GameObject* swingObj, engine::Vector2 startPos);
+    void FlySwingTop(engine::GameObject* swingObj, engine::Vector2 startPos) override;
 
     /// Target total, text and icon from the level.
     void SetTargetCount();

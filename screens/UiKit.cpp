@@ -1,11 +1,11 @@
 #include "screens/UiKit.h"
 
+#include "base/SoundManager.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
-#include "progression/SoundManager.h"
 
 namespace screens {
 
@@ -44,10 +44,6 @@ engine::Text* AddText(engine::Transform& parent, std::string name, std::string t
     label->outlineWidth = fontSize >= 40 ? 4.f : 3.f;
     label->raycastTarget = false;
     return label;
-}
-
-void PlaySound(progression::TypeAudio sound) {
-    if (auto* s = progression::SoundManager::Instance) s->PlaySound(sound);
 }
 
 void PlaceAtWorld(engine::RectTransform& rect, engine::Vector2 world) {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/TypeAudio.h"
 #include "engine/core/Math.h"
 #include "engine/render/Font.h"
-#include "progression/TypeAudio.h"
 
 namespace engine {
 class GameObject;
@@ -37,9 +37,6 @@ engine::Text* AddText(engine::Transform& parent, std::string name, std::string t
                       engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size,
                       engine::Color color = engine::Color::White(),
                       engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
-
-/// Plays a sound through the sound manager, when there is one.
-void PlaySound(progression::TypeAudio sound);
 
 /// Puts the pivot of `rect` on a world point (its canvas must have been laid out).
 void PlaceAtWorld(engine::RectTransform& rect, engine::Vector2 world);

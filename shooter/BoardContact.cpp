@@ -3,10 +3,10 @@
 #include <array>
 #include <cmath>
 
+#include "base/GameDefine.h"
+#include "base/GameManager.h"
 #include "board/Bubble.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
-#include "board/GameManager.h"
 #include "board/MathUtils.h"
 #include "engine/core/Log.h"
 
@@ -14,9 +14,9 @@ namespace shooter {
 
 namespace {
 
+using base::GameDefine;
 using board::Bubble;
 using board::GameController;
-using board::GameDefine;
 using board::MathUtils;
 using board::Vec2;
 
@@ -71,7 +71,7 @@ bool IsHaveNearCell(const GameController& board, engine::Vector2 world) {
 Vec2 GetFreeGridInRadius(const GameController& board, engine::Vector2 world) {
     const engine::Vector2 p = board.ToBoardFrame(world);
     const Vec2 cell = CellAt(board, p);
-    const bool excludeOddLast = board::GameManager::eMode != board::ModeGame::Buddy_Middle;
+    const bool excludeOddLast = base::GameManager::eMode != base::ModeGame::Buddy_Middle;
     std::array<Vec2, 7> candidates;
     std::size_t count = 0;
     if (IsFreeCell(board, cell, excludeOddLast)) candidates[count++] = cell;

@@ -3,49 +3,45 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/GameDefine.h"
+#include "base/GameManager.h"
+#include "base/SoundManager.h"
 #include "board/Bubble.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
-#include "board/GameManager.h"
 #include "board/ObjectInstanceManager.h"
 #include "board/art/BubbleArt.h"
+#include "board/pools/EffectController.h"
+#include "board/pools/PoolManager.h"
+#include "board/pools/PoolObj.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Transform.h"
-#include "progression/SoundManager.h"
 #include "shooter/AimMath.h"
 #include "shooter/BoardContact.h"
 #include "shooter/BulletPreload.h"
-#include "shooter/EffectController.h"
 #include "shooter/GunController.h"
 #include "shooter/MainCharController.h"
-#include "shooter/PoolManager.h"
-#include "shooter/PoolObj.h"
 
 namespace shooter {
 
 namespace {
 
+using base::GameDefine;
+using base::GameManager;
+using base::GameState;
+using base::ModeGame;
 using board::Bubble;
 using board::BubbleColor;
 using board::BubbleType;
-using board::GameDefine;
-using board::GameManager;
-using board::GameState;
-using board::ModeGame;
 using engine::Vector2;
 
 // Gives up on a path that has marched this many steps without stopping; only a
 // degenerate direction (zero, over Air bubbles) can get there.
 constexpr int kMaxSteps = 100000;
 
-void Play(progression::TypeAudio sound) {
-    if (auto* s = progression::SoundManager::Instance) s->PlaySound(sound);
-}
-
-EffectController* Effects() {
+board::EffectController* Effects() {
     if (auto* reg = board::ObjectInstanceManager::Instance; reg && reg->effectController)
         return reg->effectController;
     return board::GameController::Instance ? board::GameController::Instance->effectController
@@ -62,20 +58,17 @@ void Bullet::Awake() {
     transform().SetLocalPosition(kHiddenPos);
     if (bulletCol) bulletCol->SetEnabled(false);
     SetData();
-    state = BulletState::Stop;
+    state = board::BulletState::Stop;
 }
 
 void Bullet::Start() {
-    if (auto* reg = board::ObjectInstanceManager::Instance) {
-        if (!gameCtr) gameCtr = reg->gameController;
-        if (!gunCtr) gunCtr = reg->gunController;
-    }
+    if (auto* reg = board::ObjectInstanceManager::Instance; reg && !gameCtr)
+        gameCtr = reg->gameController;
     if (!gameCtr) gameCtr = board::GameController::Instance;
     if (!gunCtr) gunCtr = GunController::Instance;
-    // The board mover enables the trigger when the level's opening ends; without one the
-    // level opens at once.
-    const auto* reg = board::ObjectInstanceManager::Instance;
-    if (!reg || !reg->mapMoverController) SetColliderEnabled(true);
+    // The level opens at once until the board mover's opening pan enables the trigger
+    // when it ends.
+    SetColliderEnabled(true);
     timeShake = gForce != 0.f ? bunlletForce * -2.f / gForce : 0.f;
 }
 
@@ -160,7 +153,7 @@ void Bullet::PreCheckTarget(Vector2 directBall) {
 // --- flight ----------------------------------------------------------------------
 
 void Bullet::ShootBullet(Vector2 directBall) {
-    state = BulletState::Move;
+    state = board::BulletState::Move;
     flightPath_.clear();
     flightPath_.push_back(rootBullet);
     Vector2 p = rootBullet;
@@ -184,7 +177,7 @@ bool Bullet::ShootAtCell(board::Vec2 cell) {
     if (!gameCtr || !gameCtr->InGrid(cell.R, cell.C)) return false;
     if (const Bubble* there = gameCtr->At(cell.R, cell.C); there && there->type != BubbleType::Air)
         return false;
-    state = BulletState::Move;
+    state = board::BulletState::Move;
     const Vector2 to = gameCtr->GetWorldPos(cell.R, cell.C);
     flightPath_.clear();
     flightPath_.push_back(rootBullet);
@@ -199,12 +192,12 @@ bool Bullet::ShootAtCell(board::Vec2 cell) {
 }
 
 void Bullet::Fire() {
-    if (type == BulletType::Normal) {
+    if (type == board::BulletType::Normal) {
         if (gunCtr) gunCtr->UpdateMove(-1);
         GameDefine::PLAYED = true;
-        Play(progression::TypeAudio::Eff_BubbleShoot);
+        base::PlaySound(base::TypeAudio::Eff_BubbleShoot);
     } else {
-        Play(progression::TypeAudio::Eff_BoosterShoot);
+        base::PlaySound(base::TypeAudio::Eff_BoosterShoot);
     }
     if (GameDefine::NUMBER_SHOTS == 0 && gunCtr && gunCtr->bulletPreload)
         gunCtr->bulletPreload->gameObject().SetActive(false);
@@ -256,7 +249,7 @@ void Bullet::PopAirInCell(board::Vec2 cell) {
 }
 
 void Bullet::OnTriggerEnter2D(engine::Collider2D& other) {
-    if (state != BulletState::Move || !gameCtr) return;
+    if (state != board::BulletState::Move || !gameCtr) return;
     Bubble* b = other.gameObject().GetComponentInParent<Bubble>();
     if (!b || b->type != BubbleType::Air) return;
     if (gameCtr->At(b->row, b->col) != b) return;
@@ -265,9 +258,9 @@ void Bullet::OnTriggerEnter2D(engine::Collider2D& other) {
 }
 
 void Bullet::StopRun(board::Vec2 cell, Vector2 lastDirect, bool isHaveTarget, Vector2 lastPos) {
-    state = BulletState::Wait;
+    state = board::BulletState::Wait;
     GameState::stateIngame = GameState::StateIngame::Wait;
-    if (type != BulletType::Normal) RemoveChild();
+    if (type != board::BulletType::Normal) RemoveChild();
     Place(kHiddenPos);
     if (!isHaveTarget || !gameCtr) return;
     // The trigger reports overlaps a tick late; an Air bubble in the landing cell itself
@@ -280,21 +273,21 @@ void Bullet::StopRun(board::Vec2 cell, Vector2 lastDirect, bool isHaveTarget, Ve
 }
 
 void Bullet::StopRun() {
-    state = BulletState::Wait;
-    if (type != BulletType::Normal) RemoveChild();
+    state = board::BulletState::Wait;
+    if (type != board::BulletType::Normal) RemoveChild();
     if (auto* fx = Effects())
         fx->ShowEffect(bulletData.type, bulletData.color, transform().position());
-    type = BulletType::Normal;
+    type = board::BulletType::Normal;
     Place(kHiddenPos);
     UpdateNewBullet();
 }
 
 void Bullet::UpdateNewBullet() {
-    if (GameDefine::NUMBER_SHOTS <= 0 || type != BulletType::Normal) {
+    if (GameDefine::NUMBER_SHOTS <= 0 || type != board::BulletType::Normal) {
         Bullet* loaded = gunCtr && gunCtr->bullet ? gunCtr->bullet : this;
-        loaded->state = BulletState::Stop;
+        loaded->state = board::BulletState::Stop;
         // The hand stays empty: the last bubble has been fired.
-        if (type == BulletType::Normal && GameDefine::NUMBER_SHOTS <= 0 && bulletRender)
+        if (type == board::BulletType::Normal && GameDefine::NUMBER_SHOTS <= 0 && bulletRender)
             bulletRender->SetEnabled(false);
     } else {
         StopCoroutine(reload_);
@@ -335,7 +328,7 @@ void Bullet::ForceNearCell(board::Vec2 cell, Vector2 lastDirect) {
 void Bullet::SetSpriteData(const board::BubbleData& data) {
     bulletData = data;
     if (child) RemoveChild();
-    type = BulletType::Normal;
+    type = board::BulletType::Normal;
     if (!bulletRender) return;
     const std::string& name = data.sprite.empty()
                                   ? board::art::BubbleArt::BubbleTexture(data.type, data.color)
@@ -349,8 +342,8 @@ void Bullet::RemoveChild() {
     engine::GameObject* old = child;
     child = nullptr;
     old->transform.SetParent(nullptr);
-    if (PoolObj::instance)
-        PoolObj::instance->SetObj(old);
+    if (board::PoolObj::instance)
+        board::PoolObj::instance->SetObj(old);
     else
         old->SetActive(false);
 }
@@ -362,22 +355,22 @@ void Bullet::Reset() {
 }
 
 int Bullet::EffectIndex() const {
-    if (type != BulletType::Normal) return static_cast<int>(WallSplash::Special);
+    if (type != board::BulletType::Normal) return static_cast<int>(board::WallSplash::Special);
     switch (bulletData.color) {
         case BubbleColor::Blue:
-            return static_cast<int>(WallSplash::Blue);
+            return static_cast<int>(board::WallSplash::Blue);
         case BubbleColor::Cyan:
-            return static_cast<int>(WallSplash::Cyan);
+            return static_cast<int>(board::WallSplash::Cyan);
         case BubbleColor::Green:
-            return static_cast<int>(WallSplash::Green);
+            return static_cast<int>(board::WallSplash::Green);
         case BubbleColor::Pink:
-            return static_cast<int>(WallSplash::Pink);
+            return static_cast<int>(board::WallSplash::Pink);
         case BubbleColor::Purple:
-            return static_cast<int>(WallSplash::Purple);
+            return static_cast<int>(board::WallSplash::Purple);
         case BubbleColor::Red:
-            return static_cast<int>(WallSplash::Red);
+            return static_cast<int>(board::WallSplash::Red);
         case BubbleColor::Yellow:
-            return static_cast<int>(WallSplash::Yellow);
+            return static_cast<int>(board::WallSplash::Yellow);
         default:
             return -1;
     }
@@ -385,8 +378,8 @@ int Bullet::EffectIndex() const {
 
 void Bullet::SetEffectWall(Vector2 position) {
     const int index = EffectIndex();
-    if (index < 0 || !PoolManager::Instance) return;
-    PoolManager::Instance->ShowEffectWall(index, position);
+    if (index < 0 || !board::PoolManager::Instance) return;
+    board::PoolManager::Instance->ShowEffectWall(index, position);
 }
 
 void Bullet::ActiveEffectBulletTrail(bool active) {

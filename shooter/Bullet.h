@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "board/BubbleData.h"
+#include "board/BulletTypes.h"
 #include "board/Vec2.h"
+#include "board/pools/PoolItem.h"
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/runtime/Behaviour.h"
-#include "shooter/BulletTypes.h"
-#include "shooter/PoolItem.h"
 
 namespace engine {
 class CircleCollider2D;
@@ -36,14 +36,14 @@ class GunController;
 
 class Bullet : public engine::Behaviour {
 public:
-    using BulletType = shooter::BulletType;
-    using BulletState = shooter::BulletState;
+    using BulletType = board::BulletType;
+    using BulletState = board::BulletState;
 
     /// A booster's look: the pool object shown on the bubble while it is loaded.
     struct BulletData {
         std::string name;
-        BulletType type = BulletType::None;
-        PoolItem typeChild = PoolItem::None;
+        board::BulletType type = board::BulletType::None;
+        board::PoolItem typeChild = board::PoolItem::None;
     };
 
     /// Where every traced path starts until the first bubble is loaded.
@@ -71,10 +71,10 @@ public:
     engine::Vector2 rootBullet = kRootBulletStart;
     engine::RoutineHandle bulletShoot;
     float timeShake = 0.f;
-    BulletState state = BulletState::Stop;
-    BulletType type = BulletType::Normal;
+    board::BulletState state = board::BulletState::Stop;
+    board::BulletType type = board::BulletType::Normal;
     std::vector<BulletData> listBulletDatas;
-    std::map<BulletType, BulletData> dataDict;
+    std::map<board::BulletType, BulletData> dataDict;
     /// Flight trails, in the order blue, cyan, green, pink, purple, red, yellow, special.
     std::array<engine::GameObject*, 8> effectBulletTrail{};
     board::Vec2 vTarget{};

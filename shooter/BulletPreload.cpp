@@ -5,10 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/GameDefine.h"
+#include "base/GameManager.h"
+#include "base/SoundManager.h"
 #include "board/BubbleManager.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
-#include "board/GameManager.h"
 #include "board/ObjectInstanceManager.h"
 #include "board/art/BubbleArt.h"
 #include "engine/core/Random.h"
@@ -21,7 +22,6 @@
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Transform.h"
 #include "engine/tween/Tweens.h"
-#include "progression/SoundManager.h"
 #include "shooter/Bullet.h"
 #include "shooter/BulletSubPreload.h"
 #include "shooter/GunController.h"
@@ -29,9 +29,9 @@
 
 namespace shooter {
 
+using base::GameDefine;
 using board::BubbleColor;
 using board::BubbleData;
-using board::GameDefine;
 
 BulletPreload* BulletPreload::Instance = nullptr;
 
@@ -45,10 +45,6 @@ constexpr const char* kGlowTexture = "preload_glow";
 std::deque<BubbleColor>& FixedDeal() {
     static std::deque<BubbleColor> colors;
     return colors;
-}
-
-void PlaySound(progression::TypeAudio type) {
-    if (auto* sound = progression::SoundManager::Instance) sound->PlaySound(type);
 }
 
 engine::Sprite SpriteOf(const BubbleData& data) {
@@ -232,10 +228,10 @@ void BulletPreload::Resolve() {
     if (board::ObjectInstanceManager* reg = board::ObjectInstanceManager::Instance) {
         if (!bubbleManager) bubbleManager = reg->bubbleManager;
         if (!gameCtr) gameCtr = reg->gameController;
-        if (!gunCtr) gunCtr = reg->gunController;
     }
     if (!bubbleManager) bubbleManager = board::BubbleManager::Instance;
     if (!gameCtr) gameCtr = board::GameController::Instance;
+    if (!gunCtr) gunCtr = GunController::Instance;
 }
 
 void BulletPreload::Start() {
@@ -250,11 +246,11 @@ void BulletPreload::Start() {
 
 void BulletPreload::OnDisable() {
     jumping = false;
-    state = BulletState::Stop;
+    state = board::BulletState::Stop;
     if (swapping_) {
         swapping_ = false;
         if (gunCtr) gunCtr->switchingBubble = false;
-        if (Bullet* loaded = LoadedBullet()) loaded->state = BulletState::Stop;
+        if (Bullet* loaded = LoadedBullet()) loaded->state = board::BulletState::Stop;
     }
 }
 
@@ -353,7 +349,7 @@ void BulletPreload::CheckAvalibleBubble() {
     }
     nextFixed_ = false;
     // The swap tutorial of level 3 needs two different colours to swap.
-    if (board::GameManager::HELP_GAME && gameCtr && gameCtr->mapID == 3) {
+    if (base::GameManager::HELP_GAME && gameCtr && gameCtr->mapID == 3) {
         const BubbleColor loaded = LoadedColor();
         list.erase(std::remove(list.begin(), list.end(), loaded), list.end());
     }
@@ -413,7 +409,7 @@ void BulletPreload::CheckStartSecondPreloadBubble() {
 
 void BulletPreload::SetSprite(const BubbleData& data) {
     bulletData = data;
-    type = BulletType::Normal;
+    type = board::BulletType::Normal;
     if (bulletRender) bulletRender->sprite = SpriteOf(data);
 }
 
@@ -448,7 +444,7 @@ bool BulletPreload::SubShown() const {
 void BulletPreload::JumpToGun(float delay) {
     Resolve();
     gameObject().SetActive(true);
-    state = BulletState::Move;
+    state = board::BulletState::Move;
     StartCoroutine(JumpRoutine(delay));
     if (gunCtr && gunCtr->mainCharCtr) gunCtr->mainCharCtr->StartIdleAnimation();
 }
@@ -479,7 +475,7 @@ engine::Routine BulletPreload::JumpRoutine(float delay) {
     while (bulletSubPreload && bulletSubPreload->isMoving) co_await engine::NextFrame{};
 
     self.SetLocalPosition(target);
-    state = BulletState::Stop;
+    state = board::BulletState::Stop;
     jumping = false;
     LoadBullet();
 
@@ -527,18 +523,19 @@ void BulletPreload::HighlightLoadedColor() {
 // --- Swap ---------------------------------------------------------------------------
 
 bool BulletPreload::CanSwap() const {
-    if (jumping || state != BulletState::Stop) return false;
+    if (jumping || state != board::BulletState::Stop) return false;
     if (GameDefine::NUMBER_SHOTS <= 1) return false;
     if (!gameObject().activeInHierarchy()) return false;
     if (!gunCtr || gunCtr->switchingBubble || gunCtr->isSwitchingBooster) return false;
     const Bullet* loaded = LoadedBullet();
-    return loaded && loaded->type == BulletType::Normal && loaded->state == BulletState::Stop;
+    return loaded && loaded->type == board::BulletType::Normal &&
+           loaded->state == board::BulletState::Stop;
 }
 
 bool BulletPreload::SwapBubble() {
     if (!CanSwap()) return false;
     // On the swap tutorial the tutorial's highlight closes here once tutorials exist.
-    LoadedBullet()->state = BulletState::Wait;
+    LoadedBullet()->state = board::BulletState::Wait;
     StartCoroutine(SwapRoutine());
     return true;
 }
@@ -581,13 +578,13 @@ engine::Routine BulletPreload::SwapRoutine() {
         SwitchTypeSpecial();
     else
         SwitchType();
-    PlaySound(progression::TypeAudio::Eff_BubbleSwap);
+    base::PlaySound(base::TypeAudio::Eff_BubbleSwap);
     loadedT->SetLocalPosition(B);
     loadedT->SetLocalScale(1.f);
     self.SetLocalPosition(P);
     self.SetLocalScale(scale);
     if (bulletSubPreload) bulletSubPreload->Reset();
-    loaded->state = BulletState::Stop;
+    loaded->state = board::BulletState::Stop;
     gunCtr->switchingBubble = false;
     swapping_ = false;
     HighlightLoadedColor();
@@ -620,8 +617,7 @@ void BulletPreload::SwitchTypeSpecial() {
 Bullet* BulletPreload::LoadedBullet() const {
     if (bullet) return bullet;
     if (gunCtr && gunCtr->bullet) return gunCtr->bullet;
-    if (board::ObjectInstanceManager* reg = board::ObjectInstanceManager::Instance)
-        return reg->bullet;
+    if (GunController::Instance) return GunController::Instance->bullet;
     return nullptr;
 }
 
@@ -640,7 +636,7 @@ void BulletPreload::LoadBullet() {
     loadedFixed_ = nextFixed_;
     Bullet* loaded = LoadedBullet();
     if (!loaded) return;
-    loaded->state = BulletState::Stop;
+    loaded->state = board::BulletState::Stop;
     loaded->Reset();
     loaded->SetSpriteData(bulletData);
     if (!loaded->gameObject().activeSelf()) loaded->gameObject().SetActive(true);

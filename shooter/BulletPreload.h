@@ -11,10 +11,10 @@
 
 #include "board/BubbleData.h"
 #include "board/BubbleType.h"
+#include "board/BulletTypes.h"
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/runtime/Behaviour.h"
-#include "shooter/BulletTypes.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -60,8 +60,8 @@ struct PreloadValues {
 
 class BulletPreload : public engine::Behaviour {
 public:
-    using BulletState = shooter::BulletState;
-    using BulletType = shooter::BulletType;
+    using BulletState = board::BulletState;
+    using BulletType = board::BulletType;
 
     /// Builds the next bubble and the second next bubble as children of the launcher
     /// `gun`, with their anchors; the second one starts hidden.
@@ -84,8 +84,8 @@ public:
     ArcCurve switchCurve;
     float duration = 0.22f;
     /// Stop at rest, Move from JumpToGun until the bubble is in the hand.
-    BulletState state = BulletState::Stop;
-    BulletType type = BulletType::Normal;
+    board::BulletState state = board::BulletState::Stop;
+    board::BulletType type = board::BulletType::Normal;
     engine::Transform* fakeBubblePos = nullptr;
     BulletSubPreload* bulletSubPreload = nullptr;
     std::int32_t preloadBubbleCount = 1;

@@ -1,12 +1,12 @@
 #include "shooter/BulletSubPreload.h"
 
+#include "base/SoundManager.h"
 #include "board/art/BubbleArt.h"
+#include "board/pools/PoolObj.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Transform.h"
 #include "engine/tween/Tweens.h"
-#include "progression/SoundManager.h"
-#include "shooter/PoolObj.h"
 
 namespace shooter {
 
@@ -21,8 +21,7 @@ void BulletSubPreload::Init() {
     bubblePos = thisT->localPosition();
     isMoving = false;
     if (activeEffect) activeEffect->SetActive(true);
-    if (auto* sound = progression::SoundManager::Instance)
-        sound->PlaySound(progression::TypeAudio::Eff_MapBooster);
+    base::PlaySound(base::TypeAudio::Eff_MapBooster);
     engine::Tweens::Kill(thisT);
     engine::Tweens::Scale(*thisT, scale, 0.25f)
         .SetDelay(0.5f)
@@ -44,7 +43,7 @@ void BulletSubPreload::Reset() {
 
 void BulletSubPreload::SetSprite(const board::BubbleData& data) {
     bulletData = data;
-    type = BulletType::Normal;
+    type = board::BulletType::Normal;
     if (render) {
         const std::string& name = data.sprite.empty()
                                       ? board::art::BubbleArt::BubbleTexture(data.type, data.color)
@@ -59,7 +58,7 @@ void BulletSubPreload::RemoveChild() {
     engine::GameObject* child = childObj;
     childObj = nullptr;
     child->transform.SetParent(nullptr);
-    if (PoolObj::instance) PoolObj::instance->SetObj(child);
+    if (board::PoolObj::instance) board::PoolObj::instance->SetObj(child);
 }
 
 void BulletSubPreload::MoveToPrePos(engine::Vector2 pos, float time) {

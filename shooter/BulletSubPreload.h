@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "board/BubbleData.h"
+#include "board/BulletTypes.h"
 #include "engine/core/Math.h"
 #include "engine/runtime/Behaviour.h"
-#include "shooter/BulletTypes.h"
 
 namespace engine {
 class GameObject;
@@ -28,7 +28,7 @@ public:
     engine::Transform* fakeBubblePos = nullptr;
     /// Pooled visual attached to the bubble, if any.
     engine::GameObject* childObj = nullptr;
-    BulletType type = BulletType::Normal;
+    board::BulletType type = board::BulletType::Normal;
     /// Shown while the bubble pops in.
     engine::GameObject* activeEffect = nullptr;
     bool isMoving = false;

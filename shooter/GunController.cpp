@@ -4,10 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "base/GameDefine.h"
+#include "base/GameManager.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
-#include "board/GameManager.h"
 #include "board/ObjectInstanceManager.h"
+#include "board/pools/PoolObj.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -21,7 +22,6 @@
 #include "shooter/Bullet.h"
 #include "shooter/BulletPreload.h"
 #include "shooter/MainCharController.h"
-#include "shooter/PoolObj.h"
 
 namespace shooter {
 
@@ -29,10 +29,10 @@ GunController* GunController::Instance = nullptr;
 
 namespace {
 
+using base::GameDefine;
+using base::GameManager;
+using base::GameState;
 using board::BubbleColor;
-using board::GameDefine;
-using board::GameManager;
-using board::GameState;
 using engine::Vector2;
 
 constexpr Vector2 kUp{0.f, 1.f};
@@ -45,6 +45,7 @@ constexpr std::size_t kDotReserve = 128;
 
 void GunController::Awake() {
     Instance = this;
+    if (auto* reg = board::ObjectInstanceManager::Instance) reg->launcher = this;
     listDotDisable.reserve(kDotReserve);
     listDotActive.reserve(kDotReserve);
     dotPath.reserve(Bullet::kMaxPathPoints + 3);
@@ -54,6 +55,32 @@ void GunController::Awake() {
 
 void GunController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    if (auto* reg = board::ObjectInstanceManager::Instance; reg && reg->launcher == this)
+        reg->launcher = nullptr;
+}
+
+board::BulletType GunController::LoadedBulletType() const {
+    return bullet ? bullet->type : board::BulletType::Normal;
+}
+
+void GunController::ResetLoadedBulletType() {
+    if (bullet) bullet->type = board::BulletType::Normal;
+}
+
+void GunController::AddForce(board::Vec2 cell, engine::Vector2 direction) {
+    if (bullet) bullet->AddForce(cell, direction);
+}
+
+void GunController::UpdateNewBullet() {
+    if (bullet) bullet->UpdateNewBullet();
+}
+
+void GunController::CheckLiveOnStart(board::BubbleColor bubbleColor) {
+    if (bulletPreload) bulletPreload->CheckLiveOnStart(bubbleColor);
+}
+
+void GunController::StartLoseAnimation() {
+    if (mainCharCtr) mainCharCtr->StartLoseAnimation();
 }
 
 void GunController::OnDisable() {
@@ -89,7 +116,7 @@ void GunController::Start() {
 
 void GunController::Update() {
     InputHandle();
-    if (bullet && bulletTr && mainCharCtr && bullet->state == BulletState::Stop)
+    if (bullet && bulletTr && mainCharCtr && bullet->state == board::BulletState::Stop)
         bulletTr->SetPosition(mainCharCtr->ballPos);
 }
 
@@ -123,7 +150,7 @@ bool GunController::IsBoosterTriggerArea(Vector2 screenPos) const {
 }
 
 bool GunController::CheckSpeedRotate() const {
-    if (GameManager::eMode != board::ModeGame::Buddy_Middle) return true;
+    if (GameManager::eMode != base::ModeGame::Buddy_Middle) return true;
     return !gameCtr || std::fabs(gameCtr->rotateSpeed) < maxRotate;
 }
 
@@ -138,9 +165,9 @@ bool GunController::IsPlayable() const {
     if (GameState::state != GameState::State::Ingame) return false;
     if (GameState::stateIngame == GameState::StateIngame::Wait) return false;
     if (bulletPreload && bulletPreload->state != BulletPreload::BulletState::Stop) return false;
-    if (!bullet || bullet->state != BulletState::Stop) return false;
+    if (!bullet || bullet->state != board::BulletState::Stop) return false;
     // Nothing to throw once the last bubble has left (a booster needs no move).
-    if (GameDefine::NUMBER_SHOTS <= 0 && bullet->type == BulletType::Normal) return false;
+    if (GameDefine::NUMBER_SHOTS <= 0 && bullet->type == board::BulletType::Normal) return false;
     return engine::Time::time() - lastShootTime >= kShotInterval;
 }
 
@@ -271,10 +298,10 @@ void GunController::CreateDot() {
         const auto index = static_cast<std::size_t>(data.type);
         if (index < dotDic.size()) dotDic[index] = data.listSprite;
     }
-    PoolObj* pool = PoolObj::instance;
+    board::PoolObj* pool = board::PoolObj::instance;
     if (!pool) return;
     for (std::int32_t i = 0; i < dotCount; ++i) {
-        engine::GameObject* obj = pool->GetObj(PoolItem::GunDot);
+        engine::GameObject* obj = pool->GetObj(board::PoolItem::GunDot);
         if (!obj) break;
         obj->transform.SetParent(&transform(), false);
         obj->SetActive(false);
@@ -291,14 +318,14 @@ void GunController::CreateDot() {
     }
 }
 
-Dot GunController::GetDot(BubbleColor bubbleColor, BulletType bulletType) {
+Dot GunController::GetDot(BubbleColor bubbleColor, board::BulletType bulletType) {
     Dot dot;
     if (!listDotDisable.empty()) {
         dot = listDotDisable.back();
         listDotDisable.pop_back();
         dot.dot->gameObject().SetActive(true);
-    } else if (PoolObj::instance) {
-        engine::GameObject* obj = PoolObj::instance->GetObj(PoolItem::GunDot);
+    } else if (board::PoolObj::instance) {
+        engine::GameObject* obj = board::PoolObj::instance->GetObj(board::PoolItem::GunDot);
         if (!obj) return dot;
         obj->transform.SetParent(&transform(), false);
         obj->transform.SetLocalScale(kDotScale);
@@ -312,15 +339,15 @@ Dot GunController::GetDot(BubbleColor bubbleColor, BulletType bulletType) {
     return dot;
 }
 
-void GunController::SetDotSprite(Dot& dot, BubbleColor bubbleColor, BulletType bulletType) {
+void GunController::SetDotSprite(Dot& dot, BubbleColor bubbleColor, board::BulletType bulletType) {
     const DotSprite* pick = nullptr;
-    if (bulletType == BulletType::Normal) {
+    if (bulletType == board::BulletType::Normal) {
         const auto& sprites = dotDic[static_cast<std::size_t>(DotType::Normal)];
         const int index = static_cast<int>(bubbleColor) - 1;
         if (index >= 0 && index < static_cast<int>(sprites.size()))
             pick = &sprites[static_cast<std::size_t>(index)];
         dot.type = DotType::Normal;
-    } else if (IsSpecialBooster(bulletType)) {
+    } else if (board::IsSpecialBooster(bulletType)) {
         const auto& sprites = dotDic[static_cast<std::size_t>(DotType::Special)];
         if (!sprites.empty()) pick = &sprites.front();
         dot.type = DotType::Special;
@@ -355,21 +382,21 @@ void GunController::ResetDirectLine(bool keepAiming) {
     listDotActive.clear();
     if (bullet) {
         if (bullet->bShadow) bullet->bShadow->gameObject().SetActive(false);
-        if (bullet->type == BulletType::Fireball && bullet->bShadowFireball)
+        if (bullet->type == board::BulletType::Fireball && bullet->bShadowFireball)
             bullet->bShadowFireball->gameObject().SetActive(false);
     }
     firstState = FirstTouchState::None;
     if (!keepAiming && mainCharCtr) mainCharCtr->StopAiming();
 }
 
-void GunController::StartWaitAddDot(BubbleColor bubbleColor, BulletType bulletType) {
+void GunController::StartWaitAddDot(BubbleColor bubbleColor, board::BulletType bulletType) {
     // One emitter per gesture; a line too short for any dot keeps the one it has.
     if (emitterRunning_ || timeWaitAddDot <= 0.f) return;
     emitterRunning_ = true;
     waitAddDot = StartCoroutine(WaitAddDot(bubbleColor, bulletType));
 }
 
-engine::Routine GunController::WaitAddDot(BubbleColor bubbleColor, BulletType bulletType) {
+engine::Routine GunController::WaitAddDot(BubbleColor bubbleColor, board::BulletType bulletType) {
     while (true) {
         co_await engine::WaitForSeconds{timeWaitAddDot};
         Dot dot = GetDot(bubbleColor, bulletType);
@@ -381,7 +408,7 @@ engine::Routine GunController::WaitAddDot(BubbleColor bubbleColor, BulletType bu
 }
 
 void GunController::SetDotPath(const std::vector<Vector2>& listDotPath, BubbleColor bubbleColor,
-                               BulletType bulletType) {
+                               board::BulletType bulletType) {
     const std::size_t n = listDotPath.size();
     if (n == 0) return;
     dotPath.clear();
@@ -394,14 +421,14 @@ void GunController::SetDotPath(const std::vector<Vector2>& listDotPath, BubbleCo
         dotPath.push_back(q);
         dotPath.push_back(q);
     }
-    if (IsSpecialBooster(bulletType))
+    if (board::IsSpecialBooster(bulletType))
         ShowDirectLineSpecial(bubbleColor, bulletType);
     else
         ShowDirectLine(bubbleColor, bulletType);
 }
 
 template <class PositionFn>
-void GunController::MoveDots(float total, BubbleColor bubbleColor, BulletType bulletType,
+void GunController::MoveDots(float total, BubbleColor bubbleColor, board::BulletType bulletType,
                              PositionFn position) {
     if (!(dotDistance > 0.f)) return;
     if (listDotActive.empty()) {
@@ -435,7 +462,7 @@ void GunController::MoveDots(float total, BubbleColor bubbleColor, BulletType bu
     }
 }
 
-void GunController::ShowDirectLine(BubbleColor bubbleColor, BulletType bulletType) {
+void GunController::ShowDirectLine(BubbleColor bubbleColor, board::BulletType bulletType) {
     const Vector2 first = dotPath[1];
     const Vector2 second = dotPath[2] - dotPath[1];
     const float m1 = first.magnitude();
@@ -446,7 +473,7 @@ void GunController::ShowDirectLine(BubbleColor bubbleColor, BulletType bulletTyp
              [&](float s) -> Vector2 { return s < m1 ? u * s : first + v * (s - m1); });
 }
 
-void GunController::ShowDirectLineSpecial(BubbleColor bubbleColor, BulletType bulletType) {
+void GunController::ShowDirectLineSpecial(BubbleColor bubbleColor, board::BulletType bulletType) {
     segmentEnds_.clear();
     segmentDirs_.clear();
     float length = dotPath[1].magnitude();

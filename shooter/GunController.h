@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "board/BubbleType.h"
+#include "board/BulletTypes.h"
+#include "board/LevelParts.h"
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/runtime/Behaviour.h"
-#include "shooter/BulletTypes.h"
 #include "shooter/DotData.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ class Bullet;
 class BulletPreload;
 class MainCharController;
 
-class GunController : public engine::Behaviour {
+class GunController : public engine::Behaviour, public board::ILauncher {
 public:
     using DotType = shooter::DotType;
 
@@ -109,26 +110,35 @@ public:
 
     /// A traced path (start, reflections, stop point) becomes the aim line.
     void SetDotPath(const std::vector<engine::Vector2>& listDotPath, board::BubbleColor bubbleColor,
-                    BulletType bulletType);
-    void ShowDirectLine(board::BubbleColor bubbleColor, BulletType bulletType);
-    void ShowDirectLineSpecial(board::BubbleColor bubbleColor, BulletType bulletType);
-    Dot GetDot(board::BubbleColor bubbleColor, BulletType bulletType);
-    void SetDotSprite(Dot& dot, board::BubbleColor bubbleColor, BulletType bulletType);
+                    board::BulletType bulletType);
+    void ShowDirectLine(board::BubbleColor bubbleColor, board::BulletType bulletType);
+    void ShowDirectLineSpecial(board::BubbleColor bubbleColor, board::BulletType bulletType);
+    Dot GetDot(board::BubbleColor bubbleColor, board::BulletType bulletType);
+    void SetDotSprite(Dot& dot, board::BubbleColor bubbleColor, board::BulletType bulletType);
     void SetSpriteAllDot();
     void HideAllAimingDots();
     /// Clears the aim line and ends the gesture; the character stops aiming unless `keepAiming`.
     void ResetDirectLine(bool keepAiming);
-    void StartWaitAddDot(board::BubbleColor bubbleColor, BulletType bulletType);
+    void StartWaitAddDot(board::BubbleColor bubbleColor, board::BulletType bulletType);
 
     /// Fires the loaded bubble along the aim (away from the finger in Down mode).
     void ShootBullet();
-    static bool IsSpecialBooster(BulletType type) { return shooter::IsSpecialBooster(type); }
+    static bool IsSpecialBooster(board::BulletType type) { return board::IsSpecialBooster(type); }
 
     /// Swaps the loaded and the next bubble (the tap below the launcher).
     void SwapBubble();
     /// The level has ended: no aim line, and neither the loaded nor the next bubble shown
     /// (a reload shows them again).
-    void ResetFinishGame();
+    void ResetFinishGame() override;
+
+    // What the board asks of the launcher; each goes to the bullet, the queue or the
+    // character.
+    board::BulletType LoadedBulletType() const override;
+    void ResetLoadedBulletType() override;
+    void AddForce(board::Vec2 cell, engine::Vector2 direction) override;
+    void UpdateNewBullet() override;
+    void CheckLiveOnStart(board::BubbleColor bubbleColor) override;
+    void StartLoseAnimation() override;
     /// Adds `value` to the moves left (never below 0) and shows the count.
     void UpdateMove(std::int32_t value);
 
@@ -149,10 +159,10 @@ private:
     void CreateDot();
     bool InCone(engine::Vector2 reference) const;
     template <class PositionFn>
-    void MoveDots(float total, board::BubbleColor bubbleColor, BulletType bulletType,
+    void MoveDots(float total, board::BubbleColor bubbleColor, board::BulletType bulletType,
                   PositionFn position);
     void HideDot(Dot& dot);
-    engine::Routine WaitAddDot(board::BubbleColor bubbleColor, BulletType bulletType);
+    engine::Routine WaitAddDot(board::BubbleColor bubbleColor, board::BulletType bulletType);
     engine::Routine ThrowThenShoot(float delay);
 
     // Lengths and directions of the booster line's segments, kept between frames.

@@ -2,10 +2,11 @@
 
 #include <array>
 
+#include "base/GameDefine.h"
 #include "board/Bubble.h"
-#include "board/GameDefine.h"
-#include "board/ObjectInstanceManager.h"
+#include "board/BubbleCollider.h"
 #include "board/art/BubbleArt.h"
+#include "board/pools/PoolObj.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/procedural/Art.h"
@@ -14,7 +15,6 @@
 #include "engine/render/Texture.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
-#include "shooter/BubbleCollider.h"
 #include "shooter/Bullet.h"
 #include "shooter/BulletPreload.h"
 #include "shooter/BulletTrail.h"
@@ -22,7 +22,6 @@
 #include "shooter/GunController.h"
 #include "shooter/LauncherValues.h"
 #include "shooter/MainCharController.h"
-#include "shooter/PoolObj.h"
 
 namespace shooter {
 
@@ -39,11 +38,11 @@ constexpr int kBulletOrder = 30;
 
 void SetUpLayers(engine::Scene& scene, const LauncherValues& values) {
     using engine::PhysicsLayers;
-    const int bubble = PhysicsLayers::AddLayer(BubbleCollider::kBubbleLayer);
-    const int drop = PhysicsLayers::AddLayer(BubbleCollider::kItemDrop);
+    const int bubble = PhysicsLayers::AddLayer(board::BubbleCollider::kBubbleLayer);
+    const int drop = PhysicsLayers::AddLayer(board::BubbleCollider::kItemDrop);
     const int bullet = PhysicsLayers::AddLayer("Bullet");
-    const int ground = PhysicsLayers::AddLayer(BubbleCollider::kBottomCollider);
-    const int under = PhysicsLayers::AddLayer(BubbleCollider::kUnderBottomCollider);
+    const int ground = PhysicsLayers::AddLayer(board::BubbleCollider::kBottomCollider);
+    const int under = PhysicsLayers::AddLayer(board::BubbleCollider::kUnderBottomCollider);
     if (bubble < 0 || drop < 0 || bullet < 0 || ground < 0 || under < 0) {
         engine::Log::Error("MainGame: no free physics layer for the launcher");
         return;
@@ -58,18 +57,18 @@ void SetUpLayers(engine::Scene& scene, const LauncherValues& values) {
 }
 
 void BuildGround(engine::Scene& scene, const LauncherValues& values) {
-    engine::GameObject* ground = scene.CreateObject(BubbleCollider::kBottomCollider);
-    ground->tag = BubbleCollider::kBottomCollider;
-    ground->layer = engine::PhysicsLayers::NameToLayer(BubbleCollider::kBottomCollider);
-    ground->transform.SetPosition({board::GameDefine::RIGHT * 0.5f, values.groundY - 0.5f});
+    engine::GameObject* ground = scene.CreateObject(board::BubbleCollider::kBottomCollider);
+    ground->tag = board::BubbleCollider::kBottomCollider;
+    ground->layer = engine::PhysicsLayers::NameToLayer(board::BubbleCollider::kBottomCollider);
+    ground->transform.SetPosition({base::GameDefine::RIGHT * 0.5f, values.groundY - 0.5f});
     auto* box = ground->AddComponent<engine::BoxCollider2D>();
     box->SetSize({40.f, 1.f});
     box->SetMaterial({0.2f, values.groundBounciness});
 
-    engine::GameObject* under = scene.CreateObject(BubbleCollider::kUnderBottomCollider);
-    under->tag = BubbleCollider::kUnderBottomCollider;
-    under->layer = engine::PhysicsLayers::NameToLayer(BubbleCollider::kUnderBottomCollider);
-    under->transform.SetPosition({board::GameDefine::RIGHT * 0.5f, values.underBottomY});
+    engine::GameObject* under = scene.CreateObject(board::BubbleCollider::kUnderBottomCollider);
+    under->tag = board::BubbleCollider::kUnderBottomCollider;
+    under->layer = engine::PhysicsLayers::NameToLayer(board::BubbleCollider::kUnderBottomCollider);
+    under->transform.SetPosition({base::GameDefine::RIGHT * 0.5f, values.underBottomY});
     auto* catcher = under->AddComponent<engine::BoxCollider2D>();
     catcher->SetSize({60.f, 2.f});
     catcher->SetIsTrigger(true);
@@ -109,7 +108,7 @@ Bullet* BuildBullet(engine::Scene& scene, engine::Transform& gun, const Launcher
     auto* body = obj->AddComponent<engine::Rigidbody2D>();
     body->SetBodyType(engine::RigidbodyType2D::Kinematic);
     auto* col = obj->AddComponent<engine::CircleCollider2D>();
-    col->SetRadius(board::GameDefine::BUBBLE_RADIUS_COLLIDER);
+    col->SetRadius(base::GameDefine::BUBBLE_RADIUS_COLLIDER);
     col->SetIsTrigger(true);
     auto* bullet = obj->AddComponent<Bullet>();
     bullet->bulletRender = render;
@@ -157,8 +156,8 @@ void LauncherArt::Generate() {
     }
 }
 
-GunController* BuildLauncher(engine::Scene& scene, board::ObjectInstanceManager& registry,
-                             PoolObj* pool, const std::string& resource) {
+GunController* BuildLauncher(engine::Scene& scene, board::PoolObj* pool,
+                             const std::string& resource) {
     LauncherArt::Generate();
     LauncherValues values;
     std::string error;
@@ -171,11 +170,11 @@ GunController* BuildLauncher(engine::Scene& scene, board::ObjectInstanceManager&
 
     SetUpLayers(scene, values);
     BuildGround(scene, values);
-    BubbleCollider::defaultForce = values.force;
+    board::BubbleCollider::defaultForce = values.force;
     if (pool && pool->bubbleTemplate) {
         pool->bubbleTemplate = [make = pool->bubbleTemplate](engine::Transform* parent) {
             board::Bubble* bubble = make(parent);
-            if (bubble) BubbleCollider::Of(*bubble);
+            if (bubble) board::BubbleCollider::Of(*bubble);
             return bubble;
         };
     }
@@ -213,8 +212,6 @@ GunController* BuildLauncher(engine::Scene& scene, board::ObjectInstanceManager&
     text->sortingOrder = 40;
     gun->txtNumberShot = text;
 
-    registry.gunController = gun;
-    registry.bullet = gun->bullet;
     return gun;
 }
 

@@ -10,13 +10,12 @@ namespace engine {
 class Scene;
 }
 namespace board {
-class ObjectInstanceManager;
+class PoolObj;
 }
 
 namespace shooter {
 
 class GunController;
-class PoolObj;
 
 /// Texture names of the launcher's pictures.
 struct LauncherArt {
@@ -27,9 +26,10 @@ struct LauncherArt {
 };
 
 /// Builds the launcher objects from the designer values in `resource` (built-in values,
-/// with the problem logged, when the file or a value is bad) and wires them into
-/// `registry`. `pool` (may be null) gets falling physics on every bubble it makes.
-GunController* BuildLauncher(engine::Scene& scene, board::ObjectInstanceManager& registry,
-                             PoolObj* pool, const std::string& resource);
+/// with the problem logged, when the file or a value is bad); the launcher enters itself
+/// in the level's registry. `pool` (may be null) gets falling physics on every bubble it
+/// makes.
+GunController* BuildLauncher(engine::Scene& scene, board::PoolObj* pool,
+                             const std::string& resource);
 
 }  // namespace shooter

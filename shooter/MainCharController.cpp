@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "base/SoundManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Transform.h"
 #include "engine/skeleton/SkeletonAnimation.h"
-#include "progression/SoundManager.h"
 
 namespace shooter {
 
@@ -104,7 +104,7 @@ void MainCharController::ThrowBall() {
 
 engine::Routine MainCharController::ThrowRoutine() {
     co_await engine::WaitForSeconds{kThrowSoundDelay};
-    if (auto* sound = progression::SoundManager::Instance) sound->PlayThrowSound();
+    if (auto* sound = base::SoundManager::Instance) sound->PlayThrowSound();
     co_await engine::WaitForSeconds{kThrowLength - kThrowSoundDelay};
     if (state != CharacterState::Throw) co_return;
     state = CharacterState::Idle;

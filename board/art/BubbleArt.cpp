@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/PlayerData.h"
 #include "board/art/BubblePictures.h"
 #include "board/art/Painter.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
-#include "progression/PlayerData.h"
 
 namespace board::art {
 
@@ -28,7 +28,7 @@ struct NameTable {
     std::array<std::string, static_cast<int>(Particle::Count)> particles;
     std::array<std::string, kColors> symbols;
     std::array<std::array<std::string, kColors>, 3> skins;  // ColorBuddy, ChangeBubble, AddBubble
-    std::array<std::string, shooter::kPoolItemCount + 1> poolItems;
+    std::array<std::string, kPoolItemCount + 1> poolItems;
     std::string empty;
 };
 
@@ -158,23 +158,22 @@ const std::string& BubbleArt::SymbolTexture(BubbleColor color) {
     return Names().symbols[ColorIndex(color)];
 }
 
-const std::string& BubbleArt::SkinTexture(shooter::PoolItem item, BubbleColor color) {
+const std::string& BubbleArt::SkinTexture(PoolItem item, BubbleColor color) {
     const auto& n = Names();
     int c = ColorIndex(color);
     switch (item) {
-        case shooter::PoolItem::ColorBuddy:
+        case PoolItem::ColorBuddy:
             return n.skins[0][c];
-        case shooter::PoolItem::ChangeBubble:
+        case PoolItem::ChangeBubble:
             return n.skins[1][c];
-        case shooter::PoolItem::BubbleAddBubble:
+        case PoolItem::BubbleAddBubble:
             return n.skins[2][c];
         default:
             return PoolItemTexture(item);
     }
 }
 
-const std::string& BubbleArt::PoolItemTexture(shooter::PoolItem item) {
-    using shooter::PoolItem;
+const std::string& BubbleArt::PoolItemTexture(PoolItem item) {
     using D = Decoration;
     auto bubble = [](BubbleType t) -> const std::string& {
         return BubbleTexture(t, BubbleColor::None, false);
@@ -362,7 +361,7 @@ std::vector<Job> Jobs() {
 }  // namespace
 
 void BubbleArt::Generate(engine::TextureCache& cache) {
-    colorSymbols = progression::PlayerData::GetColorSymbol() != 0;
+    colorSymbols = base::PlayerData::GetColorSymbol() != 0;
     const auto& n = Names();
     if (cache.Contains(n.plain[0][1]) && cache.Contains(n.decorations.back())) {
         generatedInto = &cache;

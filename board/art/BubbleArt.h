@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "board/BubbleType.h"
+#include "board/pools/PoolItem.h"
 #include "engine/core/Math.h"
-#include "shooter/PoolItem.h"
 
 namespace engine {
 class TextureCache;
@@ -101,9 +101,9 @@ struct BubbleArt {
     static int LevelCount(BubbleType type);
 
     /// The picture of a pooled kind (decorations, flying objects, boosters).
-    static const std::string& PoolItemTexture(shooter::PoolItem item);
+    static const std::string& PoolItemTexture(PoolItem item);
     /// A buddy decoration in a colour's skin (ColorBuddy, ChangeBubble, BubbleAddBubble).
-    static const std::string& SkinTexture(shooter::PoolItem item, BubbleColor color);
+    static const std::string& SkinTexture(PoolItem item, BubbleColor color);
     static const std::string& DecorationTexture(Decoration decoration);
     static const std::string& ParticleTexture(Particle particle);
     /// The colour's shape symbol alone (white).

@@ -13,17 +13,17 @@
 
 #include <unistd.h>
 
+#include "base/GameDefine.h"
+#include "base/GameManager.h"
+#include "base/PlayerData.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
-#include "board/GameManager.h"
-#include "board/MainGameScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
-#include "progression/PlayerData.h"
+#include "scenes/MainGameScene.h"
 
 namespace boardtest {
 
@@ -127,8 +127,8 @@ public:
         config.tick = tick;
         runtime_ = std::make_unique<engine::Runtime>(config);
         host_ = std::make_unique<engine::HeadlessHost>(*runtime_);
-        runtime_->sceneManager().Register(board::GameManager::SCENE_MAINSCENE,
-                                          board::BuildMainGameScene);
+        runtime_->sceneManager().Register(base::GameManager::SCENE_MAINSCENE,
+                                          scenes::BuildMainGameScene);
     }
     virtual ~LevelScene() {
         host_.reset();
@@ -137,9 +137,9 @@ public:
     }
     /// Opens `level` and runs until the board has set itself up (two ticks).
     virtual board::GameController* Open(int level) {
-        progression::PlayerData::CurrentLevel(level);
+        base::PlayerData::CurrentLevel(level);
         board::GameController::ClearLoadError();
-        runtime_->sceneManager().LoadScene(board::GameManager::SCENE_MAINSCENE);
+        runtime_->sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
         host_->Step(2);
         return board::GameController::Instance;
     }

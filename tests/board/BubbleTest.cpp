@@ -4,14 +4,14 @@
 
 #include "BoardFixture.h"
 #include "board/Bubble.h"
-#include "shooter/PoolObj.h"
+#include "board/pools/PoolObj.h"
 
 namespace {
 using namespace boardtest;
+using base::GameDefine;
 using board::Bubble;
 using board::BubbleType;
 using board::GameController;
-using board::GameDefine;
 
 class BubbleTest : public ::testing::Test {
 protected:
@@ -39,7 +39,7 @@ TEST(BubbleScoreTest, WinningPopScoresExactlyItsValueOrdinaryPopsAddTheCombo) {
 TEST_F(BubbleTest, PoppedBubbleShrinksAndReturnsToThePoolThenComesBackClean) {
     GameController* board = Open(Cell(2, 0, 1) + ", " + Cell(60, 1, 1) + ", " + Cell(2, 2, 1));
     ASSERT_TRUE(board);
-    auto* pool = shooter::PoolObj::instance;
+    auto* pool = board::PoolObj::instance;
     ASSERT_TRUE(pool);
     const std::size_t idle = pool->IdleBubbleCount();
 
@@ -68,7 +68,7 @@ TEST_F(BubbleTest, PoppedBubbleShrinksAndReturnsToThePoolThenComesBackClean) {
         EXPECT_EQ(b->type, BubbleType::Normal);
         EXPECT_EQ(b->childObject, nullptr);
         EXPECT_EQ(b->textMeshValue, nullptr);
-        EXPECT_EQ(b->childObjectKind, shooter::PoolItem::None);
+        EXPECT_EQ(b->childObjectKind, board::PoolItem::None);
         EXPECT_FLOAT_EQ(b->ball->localScale().x, 1.f);
         EXPECT_EQ(b->status, board::BubbleStatus::Active);
     }

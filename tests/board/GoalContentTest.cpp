@@ -14,8 +14,8 @@
 
 namespace {
 using namespace boardtest;
+using base::ModeGame;
 using board::BubbleType;
-using board::ModeGame;
 
 bool IsBuddy(BubbleType t) {
     switch (t) {
@@ -109,7 +109,7 @@ TEST(GoalContentTest, EveryShippedLevelCanBeWon) {
     EXPECT_EQ(objectives.size(), static_cast<std::size_t>(file));
     for (ModeGame mode : {ModeGame::Pop_The_Top, ModeGame::Drop_The_Buddies,
                           ModeGame::Free_The_Buddies, ModeGame::Buddy_Middle})
-        EXPECT_GE(perMode[mode], 3) << board::GameManager::ModeName(mode);
+        EXPECT_GE(perMode[mode], 3) << base::GameManager::ModeName(mode);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "BoardFixture.h"
 #include "board/Bubble.h"
 #include "board/BubbleManager.h"
+#include "board/SwingTopController.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/SpriteRenderer.h"
@@ -23,17 +24,16 @@
 #include "shooter/BulletPreload.h"
 #include "shooter/GunController.h"
 #include "shooter/MainCharController.h"
-#include "shooter/SwingTopController.h"
 
 namespace {
 using namespace boardtest;
+using base::GameDefine;
+using base::GameState;
 using board::BoardEvent;
 using board::Bubble;
 using board::BubbleColor;
 using board::BubbleType;
 using board::GameController;
-using board::GameDefine;
-using board::GameState;
 using board::Vec2;
 using engine::Vector2;
 using State = GameState::State;
@@ -58,8 +58,8 @@ protected:
             ADD_FAILURE() << GameController::LoadError();
             return false;
         }
-        gun = board->gunController;
-        bullet = board->bullet;
+        gun = shooter::GunController::Instance;
+        bullet = gun ? gun->bullet : nullptr;
         if (!gun || !bullet) {
             ADD_FAILURE() << "the level scene has no launcher";
             return false;
@@ -80,10 +80,10 @@ protected:
     bool AtRest() const {
         if (GameState::stateIngame != GameState::StateIngame::Free) return false;
         if (!board->IsShotResolved() || board->collectingEndBuddies) return false;
-        if (bullet->state != shooter::BulletState::Stop) return false;
+        if (bullet->state != board::BulletState::Stop) return false;
         const shooter::BulletPreload* preload = gun->bulletPreload;
         if (!preload || !preload->gameObject().activeInHierarchy()) return true;
-        return !preload->jumping && preload->state == shooter::BulletState::Stop;
+        return !preload->jumping && preload->state == board::BulletState::Stop;
     }
     /// Until the shot is resolved and the launcher has reloaded (the reload starts a
     /// moment after the end of the shot).
@@ -98,7 +98,7 @@ protected:
     void Land(Vec2 cell, BubbleColor color) {
         bullet->SetSpriteData(board->bubbleManager->GetData(BubbleType::Normal, color));
         gun->UpdateMove(-1);
-        bullet->state = shooter::BulletState::Move;
+        bullet->state = board::BulletState::Move;
         const Vector2 to = board->GetWorldPos(cell.R, cell.C);
         bullet->StopRun(cell, (to - bullet->rootBullet).normalized(), true, to);
     }
@@ -142,7 +142,7 @@ TEST_F(GoalTest, TheLastMoveDecidesByTheTargetCount) {
         events.clear();
         ASSERT_TRUE(Open(ThreeRedsOnTop(1, 2)));
         ASSERT_TRUE(top());
-        ASSERT_TRUE(shooter::SwingTopController::Instance);
+        ASSERT_TRUE(board::SwingTopController::Instance);
         Land({1, 0}, c.shot);
         ASSERT_TRUE(Settle());
         EXPECT_EQ(GameDefine::NUMBER_SHOTS, 0);
@@ -161,7 +161,7 @@ TEST_F(GoalTest, TheLastMoveDecidesByTheTargetCount) {
 
 TEST_F(GoalTest, TopRemovalsAfterTheWinDoNotCount) {
     ASSERT_TRUE(Open(ThreeRedsOnTop(5, 2)));
-    auto* line = shooter::SwingTopController::Instance;
+    auto* line = board::SwingTopController::Instance;
     ASSERT_TRUE(line && top());
     // The empty top columns are marked at set-up; they are not targets reached.
     EXPECT_FALSE(line->HasItem(0));
@@ -183,7 +183,7 @@ TEST_F(GoalTest, TopRemovalsAfterTheWinDoNotCount) {
 TEST_F(GoalTest, FillingAMarkedTopColumnTakesATargetBack) {
     // Reds in columns 0 and 1; column 2 is empty, so it is marked from the start.
     ASSERT_TRUE(Open(LevelJson(R"({"type_4": 2})", Cell(4, 0, 1) + ", " + Cell(4, 1, 1), 10)));
-    auto* line = shooter::SwingTopController::Instance;
+    auto* line = board::SwingTopController::Instance;
     ASSERT_TRUE(line && top());
     ASSERT_TRUE(line->HasItem(2));
 
@@ -212,7 +212,7 @@ TEST_F(GoalTest, FillingAMarkedTopColumnTakesATargetBack) {
 TEST_F(GoalTest, NoLossWhileABoosterIsLoaded) {
     ASSERT_TRUE(Open(ThreeRedsOnTop(1, 3)));
     GameDefine::NUMBER_SHOTS = 0;
-    bullet->type = shooter::BulletType::Rainbow;
+    bullet->type = board::BulletType::Rainbow;
     bullet->UpdateNewBullet();
     scene.host().Step(180);
     EXPECT_EQ(GameState::state, State::Ingame);
@@ -220,7 +220,7 @@ TEST_F(GoalTest, NoLossWhileABoosterIsLoaded) {
     EXPECT_FALSE(CardShown());
 
     // The booster is spent and the launcher holds an ordinary bubble again.
-    bullet->type = shooter::BulletType::Normal;
+    bullet->type = board::BulletType::Normal;
     bullet->UpdateNewBullet();
     EXPECT_EQ(GameState::state, State::GameOver);
     EXPECT_EQ(log.Count(kGameOverLine), 1);
@@ -520,9 +520,9 @@ TEST_P(QuitTest, QuitDuringALevelNotWonCostsALifeThatIsStored) {
         engine::PrefStore store(file.string());
         LevelScene level;  // sets its own store as the default; ours replaces it
         engine::PrefStore::SetDefault(&store);
-        progression::PlayerData::SetLives(c.lives);
-        progression::PlayerData::SetUnLimitLive(c.unlimited ? 1 : 0);
-        progression::PlayerData::SetString(progression::PlayerData::TIME_STAMP, "7");
+        base::PlayerData::SetLives(c.lives);
+        base::PlayerData::SetUnLimitLive(c.unlimited ? 1 : 0);
+        base::PlayerData::SetString(base::PlayerData::TIME_STAMP, "7");
         content.WriteLevel(1, c.state ? ThreeRedsOnTop(5, 3) : std::string("{"));
         level.Open(1);
         if (c.state) GameState::state = *c.state;
@@ -531,12 +531,11 @@ TEST_P(QuitTest, QuitDuringALevelNotWonCostsALifeThatIsStored) {
     // What the next launch reads.
     engine::PrefStore reopened(file.string());
     engine::PrefStore::SetDefault(&reopened);
-    EXPECT_EQ(progression::PlayerData::GetLives(), c.expected);
-    const std::string stamp =
-        progression::PlayerData::GetString(progression::PlayerData::TIME_STAMP, "");
+    EXPECT_EQ(base::PlayerData::GetLives(), c.expected);
+    const std::string stamp = base::PlayerData::GetString(base::PlayerData::TIME_STAMP, "");
     if (c.startsTimer) {
         std::int64_t ticks = 0;
-        EXPECT_TRUE(progression::PlayerData::ParseTicks(stamp, ticks)) << stamp;
+        EXPECT_TRUE(base::PlayerData::ParseTicks(stamp, ticks)) << stamp;
         // Ticks of 100 ns since the year 1: well past 2020.
         EXPECT_GT(ticks, 637134336000000000LL);
     } else {

@@ -10,9 +10,9 @@
 
 namespace {
 using namespace boardtest;
+using base::GameDefine;
 using board::Bubble;
 using board::GameController;
-using board::GameDefine;
 using board::Vec2;
 
 constexpr float kRowHeight = 0.5f * 1.7320509f;

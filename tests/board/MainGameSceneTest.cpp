@@ -7,18 +7,18 @@
 #include "board/BubbleManager.h"
 #include "board/MapLoader.h"
 #include "board/ObjectInstanceManager.h"
+#include "board/pools/EffectController.h"
+#include "board/pools/PoolObj.h"
 #include "engine/render/TextMesh.h"
 #include "engine/runtime/Scene.h"
-#include "shooter/EffectController.h"
-#include "shooter/PoolObj.h"
 
 namespace {
 using namespace boardtest;
+using base::GameDefine;
 using board::Bubble;
 using board::BubbleColor;
 using board::BubbleType;
 using board::GameController;
-using board::GameDefine;
 
 class MainGameSceneTest : public ::testing::Test {
 protected:
@@ -45,7 +45,7 @@ TEST_F(MainGameSceneTest, BuildsTheBoardOfTheCurrentLevel) {
     EXPECT_EQ(registry->gameController, board);
     EXPECT_EQ(board->bubbleManager, registry->bubbleManager);
     EXPECT_TRUE(registry->effectController);
-    EXPECT_EQ(board::GameState::state, board::GameState::State::Waiting);
+    EXPECT_EQ(base::GameState::state, base::GameState::State::Waiting);
 
     EXPECT_EQ(board->row, 4);
     EXPECT_EQ(board->col, 11);
@@ -55,8 +55,8 @@ TEST_F(MainGameSceneTest, BuildsTheBoardOfTheCurrentLevel) {
     EXPECT_EQ(GameDefine::BRONZE_SCORE, 100);
     EXPECT_EQ(GameDefine::SILVER_SCORE, 250);
     EXPECT_EQ(GameDefine::GOLD_SCORE, 400);
-    EXPECT_EQ(board::GameManager::countTarget, 2);
-    EXPECT_EQ(board::GameManager::eMode, board::ModeGame::Free_The_Buddies);
+    EXPECT_EQ(base::GameManager::countTarget, 2);
+    EXPECT_EQ(base::GameManager::eMode, base::ModeGame::Free_The_Buddies);
 
     Bubble* yellow = board->At(0, 0);
     ASSERT_TRUE(yellow);
@@ -74,14 +74,14 @@ TEST_F(MainGameSceneTest, BuildsTheBoardOfTheCurrentLevel) {
     Bubble* poison = board->At(0, 3);
     ASSERT_TRUE(poison && poison->childObject && poison->textMeshValue);
     EXPECT_EQ(poison->textMeshValue->text, "-1");
-    EXPECT_EQ(poison->childObjectKind, shooter::PoolItem::NumberNegative);
+    EXPECT_EQ(poison->childObjectKind, board::PoolItem::NumberNegative);
     Bubble* plus = board->At(0, 4);
     ASSERT_TRUE(plus && plus->textMeshValue);
     EXPECT_EQ(plus->textMeshValue->text, "+1");
     Bubble* shield = board->At(0, 5);
     ASSERT_TRUE(shield && shield->childObject);
     EXPECT_EQ(shield->type, BubbleType::DoubleNormal);
-    EXPECT_EQ(shield->childObjectKind, shooter::PoolItem::DoubleNormalShield);
+    EXPECT_EQ(shield->childObjectKind, board::PoolItem::DoubleNormalShield);
     // A big buddy on an odd row: drawn by its pooled decoration, with the fly-buddy inside
     // bound, covering the two cells below it.
     Bubble* big = board->At(1, 1);
@@ -179,7 +179,7 @@ TEST_F(MainGameSceneTest, EveryShippedLevelBuildsCleanly) {
             EXPECT_NE(line.first, engine::LogLevel::Error) << line.second;
             EXPECT_EQ(line.second.find("Have Bug"), std::string::npos) << line.second;
         }
-        if (board::GameManager::eMode == board::ModeGame::Buddy_Middle) {
+        if (base::GameManager::eMode == base::ModeGame::Buddy_Middle) {
             Bubble* centre = board->At(board->mapCenter.R, board->mapCenter.C);
             ASSERT_TRUE(centre);
             EXPECT_EQ(centre->type, BubbleType::RotateBuddy);

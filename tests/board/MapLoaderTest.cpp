@@ -10,13 +10,13 @@
 
 namespace {
 using namespace boardtest;
+using base::ModeGame;
 using board::MapData;
 using board::MapLoader;
-using board::ModeGame;
 
 class MapLoaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { board::GameManager::eMode = ModeGame::Pop_The_Top; }
+    void SetUp() override { base::GameManager::eMode = ModeGame::Pop_The_Top; }
     ContentDir content;
     LogCapture log;
 };
@@ -57,13 +57,13 @@ TEST_F(MapLoaderTest, GoalMemberSelectsModeAndCount) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        board::GameManager::eMode = ModeGame::Drop_The_Buddies;
+        base::GameManager::eMode = ModeGame::Drop_The_Buddies;
         content.WriteLevel(1, LevelJson(c.target, Cell(1, 3, 2) + "," + Cell(1, 3, 3)));
         std::string error;
         auto map = MapLoader::GetMap(0, &error);
         ASSERT_TRUE(map) << error;
         EXPECT_EQ(map->mode, c.mode);
-        EXPECT_EQ(board::GameManager::eMode, c.mode);
+        EXPECT_EQ(base::GameManager::eMode, c.mode);
         EXPECT_EQ(map->countTarget, c.count);
         if (c.name)
             EXPECT_EQ(map->nameTarget, std::optional<std::string>(c.name));
@@ -194,13 +194,13 @@ TEST_F(MapLoaderTest, BadLevelFilesAreRefusedWithTheirReason) {
             content.Remove("Levels/level_0.json");
         else
             content.WriteLevel(1, c.text);
-        board::GameManager::eMode = ModeGame::Drop_The_Buddies;
+        base::GameManager::eMode = ModeGame::Drop_The_Buddies;
         std::string error;
         auto map = MapLoader::GetMap(0, &error);
         EXPECT_FALSE(map.has_value());
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         // A refused file leaves the running mode alone.
-        EXPECT_EQ(board::GameManager::eMode, ModeGame::Drop_The_Buddies);
+        EXPECT_EQ(base::GameManager::eMode, ModeGame::Drop_The_Buddies);
     }
 }
 

@@ -20,12 +20,12 @@
 
 namespace {
 using namespace boardtest;
+using base::GameState;
 using board::BoardEvent;
 using board::Bubble;
 using board::BubbleColor;
 using board::BubbleType;
 using board::GameController;
-using board::GameState;
 using board::Vec2;
 using engine::Vector2;
 
@@ -301,7 +301,7 @@ TEST_F(RotationTest, WithoutAFrameNothingLeavesIt) {
 TEST_F(RotationTest, LandedShotSpinsTheBoardWhileInPlay) {
     GameController* board = Open(ArmLevel());
     ASSERT_TRUE(board);
-    shooter::Bullet* bullet = board->bullet;
+    shooter::Bullet* bullet = shooter::GunController::Instance->bullet;
     ASSERT_TRUE(bullet);
     bullet->SetSpriteData(board->bubbleManager->GetData(BubbleType::Normal, BubbleColor::Green));
     // Below the arm's middle, flying up: a strike right of the centre.

@@ -10,27 +10,27 @@
 #include <vector>
 
 #include "BoardFixture.h"
+#include "base/GameDefine.h"
+#include "base/GameManager.h"
+#include "base/PlayerData.h"
 #include "board/Bubble.h"
 #include "board/BubbleManager.h"
+#include "board/BulletTypes.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
-#include "board/GameManager.h"
-#include "board/MainGameScene.h"
 #include "engine/core/Time.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/runtime/Runtime.h"
-#include "progression/PlayerData.h"
-#include "shooter/BulletTypes.h"
+#include "scenes/MainGameScene.h"
 
 namespace shottest {
 
+using base::GameDefine;
 using board::BoardEvent;
 using board::Bubble;
 using board::BubbleColor;
 using board::BubbleType;
 using board::GameController;
-using board::GameDefine;
 using board::Vec2;
 
 /// The level scene of BoardFixture.h in play, recording what the board reports.
@@ -43,7 +43,7 @@ public:
     GameController* Open(int level) override {
         board_ = LevelScene::Open(level);
         if (!board_) return nullptr;
-        board::GameState::state = board::GameState::State::Ingame;
+        base::GameState::state = base::GameState::State::Ingame;
         board_->onBoardEvent = [this](const BoardEvent& e) { events.push_back(e); };
         return board_;
     }
@@ -51,10 +51,10 @@ public:
     /// time of the landing.
     double Shoot(Vec2 cell, int id, engine::Vector2 direction = {0.f, 1.f}) {
         events.clear();
-        board::GameState::stateIngame = board::GameState::StateIngame::Wait;
+        base::GameState::stateIngame = base::GameState::StateIngame::Wait;
         const board::BubbleData data = board_->bubbleManager->GetData(id);
         const double at = engine::Time::time();
-        board_->InsertBullet(shooter::BulletType::Normal, cell, data, direction, {});
+        board_->InsertBullet(board::BulletType::Normal, cell, data, direction, {});
         return at;
     }
 
@@ -65,7 +65,7 @@ public:
         const bool done = host().StepUntil(
             [this] {
                 return board_->IsShotResolved() &&
-                       board::GameState::stateIngame == board::GameState::StateIngame::Free;
+                       base::GameState::stateIngame == base::GameState::StateIngame::Free;
             },
             maxTicks);
         host().Step(static_cast<int>(0.2f / engine::Time::fixedDeltaTime()) + 1);

@@ -11,8 +11,8 @@
 #include "ShotFixture.h"
 #include "board/BoardRemoteConfig.h"
 #include "board/MathUtils.h"
+#include "board/pools/EffectController.h"
 #include "engine/render/TextMesh.h"
-#include "shooter/EffectController.h"
 
 namespace {
 using namespace shottest;
@@ -252,7 +252,7 @@ TEST_P(RingTest, RingsPopAtTheirTimesAndTheShotEndsAfterTheLast) {
     // The first time the board reports the shot over.
     std::optional<double> freeAt;
     scene.host().onTick = [&](std::int64_t) {
-        if (!freeAt && board::GameState::stateIngame == board::GameState::StateIngame::Free)
+        if (!freeAt && base::GameState::stateIngame == base::GameState::StateIngame::Free)
             freeAt = engine::Time::time();
     };
     const double landed = scene.Shoot({1, 0}, kBlue);
@@ -328,7 +328,7 @@ TEST_F(ShotTest, ChainHandlersFireInWavesAndTheShotEndsAfterTheirDelays) {
     const float bombDelay = board->bubbleManager->GetData(kBomb).additionDelay;
     std::optional<double> freeAt;
     scene.host().onTick = [&](std::int64_t) {
-        if (!freeAt && board::GameState::stateIngame == board::GameState::StateIngame::Free)
+        if (!freeAt && base::GameState::stateIngame == base::GameState::StateIngame::Free)
             freeAt = engine::Time::time();
     };
     const double landed = scene.Shoot({1, 0}, kBlue);

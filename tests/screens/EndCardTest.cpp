@@ -3,17 +3,17 @@
 // again through a real tap.
 #include <gtest/gtest.h>
 
+#include "base/PlayerData.h"
+#include "board/pools/PoolObj.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "progression/PlayerData.h"
 #include "screens/HudArt.h"
-#include "shooter/PoolObj.h"
 #include "tests/screens/HudFixture.h"
 
 namespace {
 using namespace hudtest;
-using board::GameState;
+using base::GameState;
 using screens::EndCard;
 
 class EndCardTest : public HudTest {
@@ -28,7 +28,7 @@ TEST_F(EndCardTest, TheLastLandingLeadsToTheVictoryCardWithTheStarsKept) {
     effects()->CreatEffectScore({5.5f, 6.f}, 150, false);
     ASSERT_EQ(top()->countStar, 1);
     for (int i = 0; i < 2; ++i) {
-        engine::GameObject* buddy = shooter::PoolObj::instance->GetObj(shooter::PoolItem::FlyBuddy);
+        engine::GameObject* buddy = board::PoolObj::instance->GetObj(board::PoolItem::FlyBuddy);
         buddy->transform.SetPosition({4.f + i, 7.f});
         top()->CollectTarget(buddy);
     }
@@ -55,12 +55,12 @@ TEST_F(EndCardTest, TheLastLandingLeadsToTheVictoryCardWithTheStarsKept) {
         earned += star->gameObject().activeSelf() && star->sprite.texture &&
                   star->sprite.texture->name == screens::HudArt::kStarOn;
     EXPECT_EQ(earned, 2);
-    EXPECT_EQ(progression::PlayerData::GetNumberStar(1), 2);
+    EXPECT_EQ(base::PlayerData::GetNumberStar(1), 2);
 
-    progression::PlayerData::SetNumberStar(1, 3);
+    base::PlayerData::SetNumberStar(1, 3);
     inGame()->gameWin = false;
     inGame()->ShowVictory();
-    EXPECT_EQ(progression::PlayerData::GetNumberStar(1), 3) << "stars never go down";
+    EXPECT_EQ(base::PlayerData::GetNumberStar(1), 3) << "stars never go down";
 }
 
 TEST_F(EndCardTest, ALossShowsOutOfMovesAndTheButtonPlaysTheLevelAgain) {

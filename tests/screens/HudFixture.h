@@ -8,10 +8,11 @@
 #include <cmath>
 #include <string>
 
+#include "base/GameDefine.h"
+#include "base/GameManager.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
-#include "board/GameManager.h"
 #include "board/ObjectInstanceManager.h"
+#include "board/pools/EffectController.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "screens/EndCard.h"
@@ -19,7 +20,6 @@
 #include "screens/UIInGameController.h"
 #include "screens/UIPopupController.h"
 #include "screens/UITopController.h"
-#include "shooter/EffectController.h"
 #include "tests/board/BoardFixture.h"
 
 namespace hudtest {
@@ -43,7 +43,7 @@ protected:
     screens::MoveCounter* counter() const { return screens::MoveCounter::Instance; }
     screens::UIPopupController* popups() const { return screens::UIPopupController::Instance; }
     screens::UIInGameController* inGame() const { return screens::UIInGameController::Instance; }
-    shooter::EffectController* effects() const {
+    board::EffectController* effects() const {
         return board::ObjectInstanceManager::Instance
                    ? board::ObjectInstanceManager::Instance->effectController
                    : nullptr;

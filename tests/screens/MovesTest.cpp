@@ -1,18 +1,18 @@
 // The move counter on the launcher and the few-moves banner in the real level scene.
 #include <gtest/gtest.h>
 
+#include "board/pools/EffectTemplates.h"
+#include "board/pools/PoolObj.h"
 #include "engine/render/TextMesh.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "shooter/EffectTemplates.h"
 #include "shooter/GunController.h"
-#include "shooter/PoolObj.h"
 #include "tests/screens/HudFixture.h"
 
 namespace {
 using namespace hudtest;
-using board::GameDefine;
-using board::GameState;
+using base::GameDefine;
+using base::GameState;
 
 bool SameColor(engine::Color a, engine::Color b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
@@ -34,7 +34,7 @@ TEST_F(MovesTest, ShowsTheMovesOfTheLevelAndCountsShotsDownToZero) {
     ASSERT_TRUE(counter());
     EXPECT_EQ(Shown(), "7");
     EXPECT_EQ(counter()->txtNumberShoot->transform().parent(),
-              &board::ObjectInstanceManager::Instance->gunController->transform())
+              &shooter::GunController::Instance->transform())
         << "drawn on the launcher";
     counter()->UpdateMove(-1);
     EXPECT_EQ(Shown(), "6");
@@ -102,9 +102,8 @@ TEST_F(MovesTest, AFlyingNumberChangesTheMovesAtOnceAndTheTextOnArrival) {
     EXPECT_EQ(Shown(), "3");
     EXPECT_TRUE(counter()->effNumberRunning);
     Seconds(1.f);
-    EXPECT_EQ(
-        shooter::PoolObj::instance->IdleCount(shooter::PoolItem::NumberColor),
-        static_cast<std::size_t>(shooter::DefaultFirstInstance(shooter::PoolItem::NumberColor)))
+    EXPECT_EQ(board::PoolObj::instance->IdleCount(board::PoolItem::NumberColor),
+              static_cast<std::size_t>(board::DefaultFirstInstance(board::PoolItem::NumberColor)))
         << "the coloured copies went back to the pool";
 }
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "board/pools/PoolObj.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "shooter/PoolObj.h"
 #include "tests/screens/HudFixture.h"
 
 namespace {
 using namespace hudtest;
-using board::GameDefine;
-using board::GameState;
+using base::GameDefine;
+using base::GameState;
 
 TEST_F(HudTest, ComboScoringReachesTheScoreText) {
     struct Case {
@@ -122,7 +122,7 @@ class TargetFlightTest : public HudTest {
 protected:
     /// A pooled buddy standing at `at`, as the board hands a freed one over.
     engine::GameObject* Buddy(engine::Vector2 at) {
-        engine::GameObject* obj = shooter::PoolObj::instance->GetObj(shooter::PoolItem::FlyBuddy);
+        engine::GameObject* obj = board::PoolObj::instance->GetObj(board::PoolItem::FlyBuddy);
         obj->transform.SetPosition(at);
         return obj;
     }
@@ -135,8 +135,7 @@ protected:
 TEST_F(TargetFlightTest, WinStateAtTheLogicalCountWinCallAfterTheLastLanding) {
     Open(Level("type_3", 3));
     GameState::state = GameState::State::Ingame;
-    const std::size_t idleBefore =
-        shooter::PoolObj::instance->IdleCount(shooter::PoolItem::FlyBuddy);
+    const std::size_t idleBefore = board::PoolObj::instance->IdleCount(board::PoolItem::FlyBuddy);
 
     // Near the icon (shortest flight) and far from it (longest), plus one more than needed.
     engine::GameObject* buddies[4] = {Buddy({1.f, 10.f}), Buddy({10.f, 1.f}), Buddy({2.f, 9.f}),
@@ -175,7 +174,7 @@ TEST_F(TargetFlightTest, WinStateAtTheLogicalCountWinCallAfterTheLastLanding) {
     EXPECT_EQ(log.Count("--- Game Win ---"), 1) << "announced once";
 
     // Back in the pool, drawing where the board draws buddies.
-    EXPECT_EQ(shooter::PoolObj::instance->IdleCount(shooter::PoolItem::FlyBuddy), idleBefore);
+    EXPECT_EQ(board::PoolObj::instance->IdleCount(board::PoolItem::FlyBuddy), idleBefore);
     for (engine::GameObject* b : buddies) {
         EXPECT_FALSE(b->activeSelf());
         auto* sprite = b->GetComponentInChildren<engine::SpriteRenderer>(true);
@@ -195,7 +194,7 @@ TEST_F(TargetFlightTest, CollectingScoresTowardsTheTwoStarThreshold) {
 TEST_F(TargetFlightTest, ATopMarkerFilledAgainCountsBackOnBothCounts) {
     Open(Level("type_4", 2));
     GameState::state = GameState::State::Ingame;
-    top()->FlySwingTop(shooter::PoolObj::instance->GetObj(shooter::PoolItem::WingTop), {3.f, 13.f});
+    top()->FlySwingTop(board::PoolObj::instance->GetObj(board::PoolItem::WingTop), {3.f, 13.f});
     top()->UpdateTargetCount(-1);
     top()->UpdateTargetUI(-1);
     EXPECT_EQ(top()->targetCountTxt->text, "0/2") << "never a negative count";

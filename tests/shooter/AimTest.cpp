@@ -8,17 +8,17 @@
 
 #include "AimTestFixture.h"
 #include "board/Bubble.h"
+#include "board/pools/PoolObj.h"
 #include "shooter/AimMath.h"
 #include "shooter/BoardContact.h"
 #include "shooter/LauncherValues.h"
 #include "shooter/MainCharController.h"
-#include "shooter/PoolObj.h"
 
 namespace {
 
 using namespace aimtest;
+using board::PoolItem;
 using boardtest::Cell;
-using shooter::PoolItem;
 using State = GunController::FirstTouchState;
 
 constexpr int kIron = 116;
@@ -221,7 +221,7 @@ TEST_F(AimTest, LeavingTheGrabCircleBelowItsCentreAimsAwayFromTheFinger) {
 
 TEST_F(AimTest, AimLineStreamsPooledDotsAlongTheFirstTwoSegments) {
     Open(Row(1, kIron));
-    shooter::PoolObj* pool = shooter::PoolObj::instance;
+    board::PoolObj* pool = board::PoolObj::instance;
     ASSERT_TRUE(pool);
     // Two bounces: the ordinary line ends at the second.
     Aim(FromVertical(60.f), 30);

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "../board/BoardFixture.h"
+#include "base/GameDefine.h"
+#include "base/GameManager.h"
 #include "board/BubbleManager.h"
 #include "board/GameController.h"
-#include "board/GameDefine.h"
-#include "board/GameManager.h"
 #include "engine/render/Camera.h"
 #include "shooter/Bullet.h"
 #include "shooter/BulletPreload.h"
@@ -21,12 +21,12 @@
 
 namespace aimtest {
 
+using base::GameDefine;
+using base::GameState;
 using board::BubbleColor;
-using board::GameDefine;
-using board::GameState;
+using board::BulletState;
 using engine::Vector2;
 using shooter::Bullet;
-using shooter::BulletState;
 using shooter::GunController;
 
 /// A unit direction `degrees` from straight up, positive to the right.

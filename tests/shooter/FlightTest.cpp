@@ -10,13 +10,13 @@
 
 #include "AimTestFixture.h"
 #include "board/Bubble.h"
+#include "board/BubbleCollider.h"
+#include "board/pools/EffectController.h"
+#include "board/pools/PoolObj.h"
 #include "engine/core/Time.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "shooter/BoardContact.h"
-#include "shooter/BubbleCollider.h"
-#include "shooter/EffectController.h"
-#include "shooter/PoolObj.h"
 
 namespace {
 
@@ -49,9 +49,9 @@ protected:
     Vector2 WorldOf(Vec2 cell) const { return board->GetWorldPos(cell.R, cell.C); }
 
     /// Counts the scores handed out by effects while alive.
-    struct ScoreLog : shooter::ScoreReceiver {
-        ScoreLog() { shooter::EffectController::scoreReceiver = this; }
-        ~ScoreLog() override { shooter::EffectController::scoreReceiver = nullptr; }
+    struct ScoreLog : board::ScoreReceiver {
+        ScoreLog() { board::EffectController::scoreReceiver = this; }
+        ~ScoreLog() override { board::EffectController::scoreReceiver = nullptr; }
         void UpdateScore(std::int32_t value, bool) override { scores.push_back(value); }
         std::vector<std::int32_t> scores;
     };
@@ -199,9 +199,9 @@ TEST_F(FlightTest, MissedShotUsesItsMoveAndBurstsWhereItStopped) {
     GameDefine::MAP_TOP = 40.f;
     bullet->speed = 400.f;
     const int moves = GameDefine::NUMBER_SHOTS;
-    shooter::EffectController* fx = board->effectController;
+    board::EffectController* fx = board->effectController;
     ASSERT_TRUE(fx);
-    const shooter::EffectKey red{BubbleType::Normal, BubbleColor::Red};
+    const board::EffectKey red{BubbleType::Normal, BubbleColor::Red};
     const std::size_t idle = fx->IdleCount(red);
     Shoot(FromVertical(79.f));
     ASSERT_TRUE(WaitForFlight());
@@ -218,7 +218,7 @@ TEST_F(FlightTest, MissedShotUsesItsMoveAndBurstsWhereItStopped) {
     EXPECT_FALSE(trail) << "a miss flies without a trail";
     EXPECT_EQ(fx->IdleCount(red) + 1, idle) << "the burst of the bubble's colour";
     EXPECT_EQ(GameState::stateIngame, GameState::StateIngame::Free);
-    EXPECT_EQ(bullet->type, shooter::BulletType::Normal);
+    EXPECT_EQ(bullet->type, board::BulletType::Normal);
 }
 
 TEST_F(FlightTest, DroppedBubbleScoresFiftyOnceWhenItReachesTheGround) {
@@ -232,8 +232,8 @@ TEST_F(FlightTest, DroppedBubbleScoresFiftyOnceWhenItReachesTheGround) {
         ScoreLog scores;
         board::Bubble* b = board->At(2, 5);
         ASSERT_TRUE(b);
-        shooter::BubbleCollider* col = shooter::BubbleCollider::Of(*b);
-        shooter::PoolObj* pool = shooter::PoolObj::instance;
+        board::BubbleCollider* col = board::BubbleCollider::Of(*b);
+        board::PoolObj* pool = board::PoolObj::instance;
         const std::size_t idle = pool->IdleBubbleCount();
         board->RemoveBubble(2, 5, false);
         col->Drop(b->Pos());
@@ -277,7 +277,7 @@ TEST_F(FlightTest, FallingBubblesIgnoreTheGroundWhileTheGameIsWaiting) {
     ScoreLog scores;
     board::Bubble* b = board->At(2, 5);
     ASSERT_TRUE(b);
-    shooter::BubbleCollider* col = shooter::BubbleCollider::Of(*b);
+    board::BubbleCollider* col = board::BubbleCollider::Of(*b);
     board->RemoveBubble(2, 5, false);
     GameState::state = GameState::State::Waiting;
     col->Drop(b->Pos());

@@ -81,7 +81,7 @@ TEST_F(QueueColorTest, ABoardWithoutColoursDealsBlue) {
 TEST_F(QueueColorTest, TutorialLevelThreeNeverDealsTheLoadedColourNext) {
     Open(LevelJson("{}", ColorRows(4, {BubbleColor::Red, BubbleColor::Blue}), 100), 3);
     Start();
-    board::GameManager::HELP_GAME = true;
+    base::GameManager::HELP_GAME = true;
     for (int i = 0; i < 30; ++i) {
         Jump();
         EXPECT_NE(preload->bulletData.color, bullet->bulletData.color) << "reload " << i;

@@ -24,8 +24,8 @@ TEST_F(QueueRefillTest, AfterAShotTheNextBubbleIsLoadedAndItsSlotRefilled) {
 
     EXPECT_EQ(bullet->bulletData.color, BubbleColor::Blue);
     EXPECT_EQ(preload->bulletData.color, BubbleColor::Green);
-    EXPECT_EQ(bullet->state, shooter::BulletState::Stop);
-    EXPECT_EQ(preload->state, shooter::BulletState::Stop);
+    EXPECT_EQ(bullet->state, board::BulletState::Stop);
+    EXPECT_EQ(preload->state, board::BulletState::Stop);
     EXPECT_TRUE(NextShown());
     EXPECT_NEAR((preload->transform().position() - slot).magnitude(), 0.f, 1e-4f);
     host().Step(10);  // the new bubble pops in

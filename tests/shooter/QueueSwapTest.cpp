@@ -31,13 +31,13 @@ TEST_F(QueueSwapTest, WithOneSlotTheLoadedAndTheNextBubbleTradePlaces) {
 
     TapBelowLauncher();
     EXPECT_TRUE(gun->switchingBubble);
-    EXPECT_EQ(bullet->state, shooter::BulletState::Wait);
+    EXPECT_EQ(bullet->state, board::BulletState::Wait);
     ASSERT_TRUE(FinishSwap());
 
     EXPECT_EQ(bullet->bulletData.color, BubbleColor::Blue);
     EXPECT_EQ(preload->bulletData.color, BubbleColor::Red);
     EXPECT_EQ(GameDefine::NUMBER_SHOTS, moves);
-    EXPECT_EQ(bullet->state, shooter::BulletState::Stop);
+    EXPECT_EQ(bullet->state, board::BulletState::Stop);
     // Both are back at their places and sizes.
     EXPECT_NEAR(preload->transform().localPosition().x, nextAt.x, 1e-4f);
     EXPECT_NEAR(preload->transform().localPosition().y, nextAt.y, 1e-4f);
@@ -79,12 +79,12 @@ TEST_F(QueueSwapTest, IsRefusedWithOneMoveLeftOrABoosterLoaded) {
     struct Case {
         const char* name;
         int moves;
-        shooter::BulletType loaded;
+        board::BulletType loaded;
     };
     const Case cases[] = {
-        {"one move left", 1, shooter::BulletType::Normal},
-        {"rainbow loaded", 10, shooter::BulletType::Rainbow},
-        {"fireball loaded", 10, shooter::BulletType::Fireball},
+        {"one move left", 1, board::BulletType::Normal},
+        {"rainbow loaded", 10, board::BulletType::Rainbow},
+        {"fireball loaded", 10, board::BulletType::Fireball},
     };
     Start();
     for (const Case& c : cases) {
@@ -98,9 +98,9 @@ TEST_F(QueueSwapTest, IsRefusedWithOneMoveLeftOrABoosterLoaded) {
         EXPECT_FALSE(gun->switchingBubble);
         EXPECT_EQ(bullet->bulletData.color, loaded);
         EXPECT_EQ(preload->bulletData.color, next);
-        EXPECT_EQ(bullet->state, shooter::BulletState::Stop);
+        EXPECT_EQ(bullet->state, board::BulletState::Stop);
         EXPECT_EQ(GameDefine::NUMBER_SHOTS, c.moves);
-        bullet->type = shooter::BulletType::Normal;
+        bullet->type = board::BulletType::Normal;
     }
     // Two moves left: allowed again.
     GameDefine::NUMBER_SHOTS = 2;
@@ -111,7 +111,7 @@ TEST_F(QueueSwapTest, IsRefusedWhileTheNextBubbleJumpsIn) {
     Start();
     preload->JumpToGun(0.f);
     host().Step(2);
-    ASSERT_EQ(preload->state, shooter::BulletState::Move);
+    ASSERT_EQ(preload->state, board::BulletState::Move);
     EXPECT_FALSE(preload->SwapBubble());
     EXPECT_FALSE(gun->switchingBubble);
 }

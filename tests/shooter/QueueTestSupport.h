@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/GameState.h"
 #include "board/BubbleManager.h"
-#include "board/GameState.h"
 #include "board/ObjectInstanceManager.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -25,9 +25,9 @@
 
 namespace queuetest {
 
+using base::GameDefine;
+using base::GameState;
 using board::BubbleColor;
-using board::GameDefine;
-using board::GameState;
 using namespace boardtest;
 
 /// Level-file IDs of the ordinary colours (the file's 0 is yellow).
@@ -50,7 +50,7 @@ class QueueLevel : public ::testing::Test {
 protected:
     void TearDown() override {
         shooter::BulletPreload::ClearDealtColors();
-        board::GameManager::HELP_GAME = false;
+        base::GameManager::HELP_GAME = false;
     }
 
     /// Writes `levelJson` as level `level` and opens it (the board set up, not started).
@@ -58,9 +58,8 @@ protected:
         content.WriteLevel(level, levelJson);
         board = scene.Open(level);
         ASSERT_TRUE(board && board->ready()) << board::GameController::LoadError();
-        board::ObjectInstanceManager* registry = board::ObjectInstanceManager::Instance;
-        ASSERT_TRUE(registry && registry->gunController);
-        gun = registry->gunController;
+        gun = shooter::GunController::Instance;
+        ASSERT_TRUE(gun);
         bullet = gun->bullet;
         preload = gun->bulletPreload;
         ASSERT_TRUE(bullet && preload && preload->bulletSubPreload && gun->cam);
@@ -75,8 +74,8 @@ protected:
 
     bool AtRest() const {
         return GameState::stateIngame == GameState::StateIngame::Free && board->IsShotResolved() &&
-               bullet->state == shooter::BulletState::Stop &&
-               preload->state == shooter::BulletState::Stop && !preload->jumping &&
+               bullet->state == board::BulletState::Stop &&
+               preload->state == board::BulletState::Stop && !preload->jumping &&
                !gun->switchingBubble;
     }
 
@@ -127,7 +126,7 @@ protected:
         host().PointerUp(origin + dir * reach);
         host().Step();
         ASSERT_TRUE(
-            host().StepUntil([this] { return bullet->state != shooter::BulletState::Stop; }, 60))
+            host().StepUntil([this] { return bullet->state != board::BulletState::Stop; }, 60))
             << "the launcher did not throw";
     }
 

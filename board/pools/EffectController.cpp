@@ -1,0 +1,296 @@
+#include "board/pools/EffectController.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "base/GameDefine.h"
+#include "board/Bubble.h"
+#include "board/BubbleManager.h"
+#include "board/pools/BurstEffects.h"
+#include "board/pools/EffectTemplates.h"
+#include "board/pools/PoolManager.h"
+#include "board/pools/ScorePopup.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/TextMesh.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Transform.h"
+
+namespace board {
+
+/// Tells the controller when one of its objects is freed by someone else (a bubble it
+/// was parented to), so no list keeps a freed object.
+class EffectLink : public engine::Behaviour {
+public:
+    explicit EffectLink(EffectController* owner) : owner_(owner) {}
+    void OnDestroy() override {
+        if (owner_) owner_->Forget(&gameObject());
+    }
+    EffectController* owner_;
+};
+
+ScoreReceiver* EffectController::scoreReceiver = nullptr;
+
+namespace {
+
+constexpr EffectKey kFallbackKey{BubbleType::Normal, BubbleColor::Blue};
+
+void Link(engine::GameObject* obj, EffectController* owner) {
+    if (auto* link = obj->GetComponent<EffectLink>())
+        link->owner_ = owner;
+    else
+        obj->AddComponent<EffectLink>(owner);
+}
+
+void ShowNumber(engine::GameObject* popup, std::int32_t value) {
+    if (auto* p = popup->GetComponent<ScorePopup>()) {
+        p->SetValue(value);
+        return;
+    }
+    if (popup->transform.childCount() == 0) return;
+    if (auto* t = popup->transform.GetChild(0)->gameObject().GetComponent<engine::TextMesh>()) {
+        char buf[16];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+        (void)ec;
+        t->text.assign(buf, end);
+    }
+}
+
+}  // namespace
+
+EffectController::EffectController(BubbleManager* bubbleManager_, engine::Transform* board,
+                                   ObjectTemplate effScore_, ObjectTemplate effNoMatch_)
+    : bubbleManager(bubbleManager_),
+      effScore(effScore_ ? std::move(effScore_) : ScorePopupTemplate()),
+      effNoMatch(effNoMatch_ ? std::move(effNoMatch_) : NoMatchTemplate()),
+      board_(board) {
+    pending_.reserve(64);
+    noMatchDue_.reserve(8);
+}
+
+EffectController::~EffectController() = default;
+
+void EffectController::Awake() {
+    thisT = &transform();
+    if (!bubbleManager) bubbleManager = BubbleManager::Instance;
+    if (board_) thisT->SetParent(board_);
+}
+
+void EffectController::OnDestroy() {
+    // Objects still alive must not call back into a freed controller.
+    auto unlink = [this](engine::GameObject* obj) {
+        if (!obj) return;
+        if (auto* link = obj->GetComponent<EffectLink>()) link->owner_ = nullptr;
+    };
+    for (auto& [key, list] : effDatas)
+        for (auto* obj : list) unlink(obj);
+    for (auto& p : pending_) unlink(p.object);
+    unlink(effNoMatchInstance);
+}
+
+void EffectController::SetData(std::map<EffectKey, EffectKey> dataFix_,
+                               std::vector<EffectType> listType) {
+    dataFix = std::move(dataFix_);
+    listEffTypes = std::move(listType);
+    Preload();
+}
+
+void EffectController::Preload() {
+    for (std::size_t i = 0; i < listEffTypes.size(); ++i) {
+        EffectType& e = listEffTypes[i];
+        e.name = std::string(BubbleTypeName(e.type));
+        EffectKey key{e.type, e.color};
+        ObjectTemplate make =
+            e.effectTemplate ? e.effectTemplate : BurstEffects::Template(e.effect);
+        if (!make) {
+            engine::Log::Error("EffectController: unknown effect \"" + e.effect + "\" of " +
+                               e.name + "/" + std::string(BubbleColorName(e.color)));
+            continue;
+        }
+        effTemplates[key] = std::move(make);
+        effDataTimes[key] = i;
+        auto& idle = effDatas[key];
+        int wanted = static_cast<int>(e.preloadNumber);
+        idle.reserve(static_cast<std::size_t>(std::max(wanted, 0)) + 2);
+        for (int n = static_cast<int>(created_[key]); n < wanted; ++n) {
+            engine::GameObject* obj = MakeEffect(key);
+            if (!obj) break;
+            obj->SetActive(false);
+            idle.push_back(obj);
+        }
+    }
+}
+
+engine::GameObject* EffectController::MakeEffect(EffectKey key) {
+    auto it = effTemplates.find(key);
+    if (it == effTemplates.end() || !it->second) return nullptr;
+    engine::GameObject* obj = it->second(thisT ? thisT : &transform());
+    if (!obj) return nullptr;
+    Link(obj, this);
+    templateScale_.try_emplace(key, obj->transform.localScale());
+    ++created_[key];
+    return obj;
+}
+
+EffectKey EffectController::Resolve(EffectKey key) const {
+    auto fix = dataFix.find(key);
+    if (fix != dataFix.end()) key = fix->second;
+    if (!effDataTimes.contains(key)) {
+        key = kFallbackKey;
+        if (auto f = dataFix.find(key); f != dataFix.end()) key = f->second;
+    }
+    return key;
+}
+
+engine::GameObject* EffectController::GetEffect(EffectKey key) {
+    auto it = effDatas.find(key);
+    if (it == effDatas.end()) return nullptr;
+    engine::GameObject* obj = nullptr;
+    if (!it->second.empty()) {
+        obj = it->second.back();
+        it->second.pop_back();
+        obj->SetActive(true);
+    } else {
+        obj = MakeEffect(key);
+        if (!obj) return nullptr;
+    }
+    auto scale = templateScale_.find(key);
+    if (scale != templateScale_.end() && obj->transform.localScale() != scale->second)
+        obj->transform.SetLocalScale(scale->second);
+    return obj;
+}
+
+void EffectController::ShowEffect(BubbleType type, BubbleColor color, engine::Vector2 pos,
+                                  engine::Transform* parent) {
+    EffectKey key = Resolve({type, color});
+    engine::GameObject* obj = GetEffect(key);
+    if (!obj) return;
+    obj->transform.SetPosition(pos);
+    int rotation = bubbleManager ? bubbleManager->GetRotation(type, color) : 0;
+    // A reused object may carry the turn of another pair sharing its list.
+    obj->transform.SetRotation(static_cast<float>(rotation));
+    if (parent) obj->transform.SetParent(parent, true);
+    double wait = Duration(key) + kReturnMargin;
+    pending_.push_back({engine::Time::time() + wait, obj, key, false});
+}
+
+float EffectController::Duration(EffectKey key) const {
+    key = Resolve(key);
+    auto it = effDataTimes.find(key);
+    if (it == effDataTimes.end() || it->second >= listEffTypes.size()) return 0.f;
+    return listEffTypes[it->second].duration;
+}
+
+void EffectController::GiveBack(const Pending& p) {
+    engine::GameObject* obj = p.object;
+    if (p.score) {
+        if (PoolManager::Instance) PoolManager::Instance->AddEffectScore(obj);
+        obj->SetActive(false);
+        return;
+    }
+    // Back under the controller: whatever it was shown on may be freed while it idles.
+    obj->transform.SetParent(thisT ? thisT : &transform());
+    obj->SetActive(false);
+    effDatas[p.key].push_back(obj);
+}
+
+void EffectController::Forget(engine::GameObject* object) {
+    for (auto& [key, list] : effDatas) std::erase(list, object);
+    std::erase_if(pending_, [object](const Pending& p) { return p.object == object; });
+    if (effNoMatchInstance == object) {
+        effNoMatchInstance = nullptr;
+        noMatchDue_.clear();
+    }
+    if (PoolManager::Instance) std::erase(PoolManager::Instance->listEffectScore, object);
+}
+
+void EffectController::CreatEffectScore(engine::Vector2 position, std::int32_t score,
+                                        bool useNumberSuccess) {
+    std::int32_t bonus = useNumberSuccess
+                             ? base::GameDefine::SCORE_MULTIPLIER *
+                                   std::max<std::int32_t>(0, base::GameDefine::NUMBER_SUCCESS)
+                             : 0;
+    if (PoolManager* pools = PoolManager::Instance) {
+        engine::GameObject* popup = nullptr;
+        if (pools->listEffectScore.empty()) {
+            popup = effScore ? effScore(nullptr) : nullptr;
+            if (popup) Link(popup, this);
+        } else {
+            popup = pools->GetEffectScore();
+        }
+        if (popup) {
+            popup->transform.SetPosition(position);
+            popup->transform.SetRotation(0.f);
+            popup->SetActive(true);
+            ShowNumber(popup, score + bonus);
+            pending_.push_back({engine::Time::time() + kScoreTime, popup, {}, true});
+        }
+    }
+    if (scoreReceiver) scoreReceiver->UpdateScore(score, useNumberSuccess);
+}
+
+void EffectController::ShowEffectNoMatch(Bubble* bubble) {
+    if (!bubble) return;
+    if (!effNoMatchInstance) {
+        effNoMatchInstance = effNoMatch ? effNoMatch(thisT ? thisT : &transform()) : nullptr;
+        if (!effNoMatchInstance) return;
+        Link(effNoMatchInstance, this);
+    }
+    engine::Transform* holder = bubble->ball ? bubble->ball : &bubble->transform();
+    effNoMatchInstance->transform.SetParent(holder, false);
+    effNoMatchInstance->transform.SetLocalPosition({0.f, 0.f});
+    effNoMatchInstance->transform.SetLocalRotation(0.f);
+    effNoMatchInstance->transform.SetLocalScale(1.f);
+    // Re-showing restarts its pulse.
+    effNoMatchInstance->SetActive(false);
+    effNoMatchInstance->SetActive(true);
+    noMatchDue_.push_back(engine::Time::time() + kNoMatchTime);
+}
+
+void EffectController::SetObj(engine::GameObject* obj) {
+    if (!obj) return;
+    obj->transform.SetParent(nullptr);
+    if (PoolObj::instance)
+        PoolObj::instance->SetObj(obj);
+    else
+        obj->SetActive(false);
+    for (engine::Transform* child : obj->transform.children()) child->gameObject().SetActive(true);
+}
+
+void EffectController::Update() {
+    double now = engine::Time::time() + 1e-9;
+    for (std::size_t i = 0; i < pending_.size();) {
+        if (pending_[i].dueTime <= now) {
+            Pending p = pending_[i];
+            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+            GiveBack(p);
+        } else {
+            ++i;
+        }
+    }
+    // Each showing's own wait hides the one mark; the first to run out wins.
+    for (std::size_t i = 0; i < noMatchDue_.size();) {
+        if (noMatchDue_[i] <= now) {
+            noMatchDue_.erase(noMatchDue_.begin() + static_cast<std::ptrdiff_t>(i));
+            if (effNoMatchInstance) {
+                effNoMatchInstance->SetActive(false);
+                effNoMatchInstance->transform.SetParent(thisT ? thisT : &transform(), false);
+            }
+        } else {
+            ++i;
+        }
+    }
+}
+
+std::size_t EffectController::IdleCount(EffectKey key) const {
+    auto it = effDatas.find(Resolve(key));
+    return it == effDatas.end() ? 0 : it->second.size();
+}
+
+std::size_t EffectController::CreatedCount(EffectKey key) const {
+    auto it = created_.find(Resolve(key));
+    return it == created_.end() ? 0 : it->second;
+}
+
+}  // namespace board

@@ -1,0 +1,53 @@
+#include "board/pools/ScorePopup.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "board/art/BubbleArt.h"
+#include "engine/core/Time.h"
+#include "engine/render/TextMesh.h"
+#include "engine/runtime/GameObject.h"
+
+namespace board {
+
+engine::TextMesh* ScorePopup::text() const {
+    if (transform().childCount() == 0) return nullptr;
+    return transform().GetChild(0)->gameObject().GetComponent<engine::TextMesh>();
+}
+
+void ScorePopup::SetValue(std::int32_t value) {
+    engine::TextMesh* t = text();
+    if (!t) return;
+    char buf[16];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    (void)ec;
+    t->text.assign(buf, end);
+}
+
+void ScorePopup::OnEnable() {
+    elapsed_ = 0.f;
+    Apply();
+}
+
+void ScorePopup::Update() {
+    elapsed_ += engine::Time::deltaTime();
+    Apply();
+}
+
+void ScorePopup::Apply() {
+    engine::TextMesh* t = text();
+    if (!t) return;
+    using Style = art::ScoreTextStyle;
+    float k = std::clamp(showTime_ > 0.f ? elapsed_ / showTime_ : 1.f, 0.f, 1.f);
+    // Pops in past full size, settles, rises and fades over the last part.
+    float pop =
+        k < 0.2f ? 0.6f + 0.6f * (k / 0.2f) : 1.2f - 0.2f * std::min(1.f, (k - 0.2f) / 0.2f);
+    auto& tr = t->transform();
+    tr.SetLocalScale(pop);
+    tr.SetLocalPosition({0.f, Style::rise * (1.f - (1.f - k) * (1.f - k))});
+    float alpha = k < 0.6f ? 1.f : 1.f - (k - 0.6f) / 0.4f;
+    t->color.a = Style::color.a * alpha;
+    t->outlineColor.a = Style::outlineColor.a * alpha;
+}
+
+}  // namespace board

@@ -1,1 +1,0 @@
-// Keeps the game library valid while its folders are still empty.

@@ -1,0 +1,4 @@
+#include "board/Shot.h"
+
+#include "base/GameDefine.h"
+#include "screens/UITopController.h"
