@@ -9,18 +9,9 @@
 #include "board/GameController.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/SceneManager.h"
-#include "progression/LevelOpening.h"
 #include "scenes/MainGameScene.h"
 
 namespace app {
-
-void RegisterBoardScenes(engine::SceneManager& scenes) {
-    if (scenes.IsRegistered(base::GameManager::SCENE_MAINSCENE)) return;
-    scenes.Register(base::GameManager::SCENE_MAINSCENE, [](engine::Scene& scene) {
-        scenes::BuildMainGameScene(scene);
-        scene.CreateObject("LevelOpening")->AddComponent<progression::LevelOpening>();
-    });
-}
 
 bool StartAtLevel(engine::Runtime& runtime, int level, std::string& error) {
     if (level < 1 || level > base::GameDefine::MAX_LEVEL) {
@@ -29,12 +20,11 @@ bool StartAtLevel(engine::Runtime& runtime, int level, std::string& error) {
         return false;
     }
     base::PlayerData::CurrentLevel(level);
-    RegisterBoardScenes(runtime.sceneManager());
     board::GameController::ClearLoadError();
     // Until the level map exists there is nowhere safe to return to: the run ends and
     // the host reports the message.
     board::GameController::onLoadError = [rt = &runtime](const std::string&) { rt->Quit(); };
-    runtime.sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
+    scenes::OpenLevel(runtime.sceneManager(), board::LevelFile::Number(level));
     return true;
 }
 

@@ -13,9 +13,6 @@ class SceneManager;
 
 namespace app {
 
-/// Registers the level scene ("MainGame") with the scene manager.
-void RegisterBoardScenes(engine::SceneManager& scenes);
-
 /// Makes `level` the current level and loads "MainGame" at the end of the tick; a level
 /// whose board cannot be set up asks the runtime to quit. False, with `error` set, when
 /// `level` is not a level number (1 to 3000).

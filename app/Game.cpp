@@ -25,6 +25,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
+#include "scenes/MainGameScene.h"
 
 namespace app {
 namespace {
@@ -188,7 +189,7 @@ int RunGame(const Options& options) {
                                               ? engine::AudioBackendKind::Auto
                                               : engine::AudioBackendKind::Silent);
     engine::Screen::SetSize(options.width, options.height);
-    app::RegisterBoardScenes(runtime.sceneManager());
+    scenes::RegisterScenes(runtime.sceneManager());
     if (options.level > 0) {
         std::string error;
         if (!app::StartAtLevel(runtime, options.level, error)) {

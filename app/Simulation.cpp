@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
-
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +33,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneManager.h"
+#include "scenes/MainGameScene.h"
 #include "screens/UITopController.h"
 #include "shooter/Bullet.h"
 #include "shooter/BulletPreload.h"
@@ -73,58 +71,6 @@ Json CellJson(board::Vec2 cell) {
     j["col"] = cell.C;
     return j;
 }
-
-// A level given as a file plays as level 1 of a content folder that shares everything
-// else with the real one.
-class LevelFileContent {
-public:
-    ~LevelFileContent() {
-        if (dir_.empty()) return;
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    bool Prepare(const std::string& levelFile, std::string& error) {
-        std::optional<std::string> text = ReadTextFile(levelFile, error);
-        if (!text) return false;
-        engine::JsonError jsonError;
-        std::optional<engine::Json> json = engine::ParseJson(*text, levelFile, &jsonError);
-        if (!json) {
-            error = jsonError.ToString();
-            return false;
-        }
-        if (!board::MapData::FromJson(*json, levelFile, &error)) return false;
-
-        const fs::path root = engine::Resources::ContentRoot();
-        std::error_code ec;
-        dir_ = fs::temp_directory_path(ec) / ("bubble-rescue-sim-" + std::to_string(::getpid()) +
-                                              "-" + std::to_string(serial_++));
-        fs::remove_all(dir_, ec);
-        fs::create_directories(dir_ / "Levels", ec);
-        if (ec) {
-            error = "cannot create the folder " + dir_.string() + ": " + ec.message();
-            return false;
-        }
-        for (const fs::directory_entry& entry : fs::directory_iterator(root, ec)) {
-            if (entry.path().filename() == "Levels") continue;
-            fs::create_symlink(fs::absolute(entry.path()), dir_ / entry.path().filename(), ec);
-            if (ec) {
-                error = "cannot link " + entry.path().string() + ": " + ec.message();
-                return false;
-            }
-        }
-        if (ec) {
-            error = "cannot read the content folder " + root.string() + ": " + ec.message();
-            return false;
-        }
-        std::ofstream(dir_ / "Levels" / "level_0.json", std::ios::binary) << *text;
-        engine::Resources::SetContentRoot(dir_.string());
-        return true;
-    }
-
-private:
-    fs::path dir_;
-    static inline int serial_ = 0;
-};
 
 // What a falling bubble did, matched to its drop event.
 struct DropRecord {
@@ -238,18 +184,25 @@ void Simulation::OnBoardEvent(const board::BoardEvent& e) {
 }
 
 bool Simulation::Open(std::string& error) {
+    // A level given as a file plays as level 1. A level that cannot be read ends the run
+    // before anything is built.
+    board::LevelFile level = options_.levelFile.empty()
+                                 ? board::LevelFile::Number(options_.level)
+                                 : board::LevelFile::Path(options_.levelFile);
+    if (!level.map) {
+        error = level.error;
+        return false;
+    }
     engine::RuntimeConfig config;
     config.seed = options_.seed;
     runtime_ = std::make_unique<engine::Runtime>(config);
     host_ = std::make_unique<engine::HeadlessHost>(*runtime_);
     engine::AudioSystem::Install(*runtime_, engine::AudioBackendKind::Silent);
     engine::Screen::SetSize(options_.width, options_.height);
-    RegisterBoardScenes(runtime_->sceneManager());
 
-    base::PlayerData::CurrentLevel(options_.levelFile.empty() ? options_.level : 1);
     board::GameController::ClearLoadError();
     board::GameController::onLoadError = nullptr;
-    runtime_->sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
+    scenes::OpenLevel(runtime_->sceneManager(), std::move(level));
     const bool settled = host_->StepUntil(
         [] {
             auto* b = board::GameController::Instance;
@@ -258,13 +211,6 @@ bool Simulation::Open(std::string& error) {
         30);
     if (!board::GameController::LoadError().empty()) {
         error = board::GameController::LoadError();
-        if (!options_.levelFile.empty()) {
-            // The copy's resource name means nothing to the caller.
-            const std::string copy = "Levels/level_0";
-            for (auto at = error.find(copy); at != std::string::npos;
-                 at = error.find(copy, at + options_.levelFile.size()))
-                error.replace(at, copy.size(), options_.levelFile);
-        }
         return false;
     }
     if (!settled) {
@@ -630,17 +576,8 @@ int RunSimulation(const SimulationOptions& options, std::FILE* out, std::FILE* e
         }
         engine::Resources::SetContentRoot(options.contentDir);
     }
-    int code = 1;
-    {
-        LevelFileContent levelContent;
-        std::string error;
-        if (!options.levelFile.empty() && !levelContent.Prepare(options.levelFile, error)) {
-            std::fprintf(err, "bubble-rescue: %s\n", error.c_str());
-        } else {
-            Simulation simulation(options, err);
-            code = simulation.Run(out);
-        }
-    }
+    Simulation simulation(options, err);
+    const int code = simulation.Run(out);
     engine::Resources::SetContentRoot(previousRoot);
     return code;
 }

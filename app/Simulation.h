@@ -72,9 +72,6 @@ bool ParseShotsJson(const std::string& text, const std::string& name, Simulation
 bool ParseColorList(const std::string& text, std::vector<board::BubbleColor>& out,
                     std::string& error);
 std::string SimulationUsage();
-/// The contents of the file at `path`; nothing, with `error` naming the file, when it
-/// cannot be read.
-std::optional<std::string> ReadTextFile(const std::string& path, std::string& error);
 
 /// Plays the simulation; the JSON goes to `out`, messages to `err`. Returns the exit code:
 /// 0 when every shot was played, 1 when the level could not be opened or a shot did not

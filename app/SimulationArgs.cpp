@@ -6,37 +6,18 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "base/GameDefine.h"
 #include "engine/resources/Json.h"
+#include "engine/resources/Resources.h"
 
 namespace app {
-namespace fs = std::filesystem;
 using board::BubbleColor;
 using engine::Vector2;
 using Json = nlohmann::ordered_json;
-
-std::optional<std::string> ReadTextFile(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        error = path + ": no such file";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 namespace {
 
@@ -389,7 +370,7 @@ bool ParseSimulationArgs(int argc, char** argv, SimulationOptions& out, std::str
         return false;
     }
     if (!shotsFile.empty()) {
-        std::optional<std::string> text = ReadTextFile(shotsFile, error);
+        std::optional<std::string> text = engine::ReadTextFile(shotsFile, &error);
         if (!text || !ParseShotsJson(*text, shotsFile, out, error)) return false;
     } else if (shotsGiven) {
         if (!ParseShotList(shotsText, out.shots, error)) return false;

@@ -69,7 +69,9 @@ void AimingFrame(benchmark::State& state, board::BulletType type) {
     base::PlayerData::CurrentLevel(1);
     engine::Runtime runtime;
     engine::HeadlessHost host(runtime);
-    runtime.sceneManager().Register(base::GameManager::SCENE_MAINSCENE, scenes::BuildMainGameScene);
+    runtime.sceneManager().Register(base::GameManager::SCENE_MAINSCENE, [](engine::Scene& scene) {
+        scenes::BuildMainGameScene(scene);
+    });
     runtime.sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
     host.Step(2);
     board::GameController* board = board::GameController::Instance;

@@ -48,7 +48,9 @@ void BM_BuildLargestLevel(benchmark::State& state) {
     base::PlayerData::CurrentLevel(file + 1);
     engine::Runtime runtime;
     engine::HeadlessHost host(runtime);
-    runtime.sceneManager().Register(base::GameManager::SCENE_MAINSCENE, scenes::BuildMainGameScene);
+    runtime.sceneManager().Register(base::GameManager::SCENE_MAINSCENE, [](engine::Scene& scene) {
+        scenes::BuildMainGameScene(scene);
+    });
     // The first build also draws the board's pictures and the sound manager's voices,
     // which the game does once per run.
     runtime.sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);

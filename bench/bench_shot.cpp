@@ -87,8 +87,9 @@ public:
         engine::Log::SetEcho(false);
         engine::PrefStore::SetDefault(&prefs_);
         base::PlayerData::CurrentLevel(1);
-        runtime_.sceneManager().Register(base::GameManager::SCENE_MAINSCENE,
-                                         scenes::BuildMainGameScene);
+        runtime_.sceneManager().Register(
+            base::GameManager::SCENE_MAINSCENE,
+            [](engine::Scene& scene) { scenes::BuildMainGameScene(scene); });
     }
     ~ShotBench() {
         engine::PrefStore::SetDefault(nullptr);

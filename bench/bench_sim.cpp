@@ -36,8 +36,9 @@ public:
         runtime_ = std::make_unique<engine::Runtime>(config);
         host_ = std::make_unique<engine::HeadlessHost>(*runtime_);
         engine::AudioSystem::Install(*runtime_, engine::AudioBackendKind::Silent);
-        runtime_->sceneManager().Register(base::GameManager::SCENE_MAINSCENE,
-                                          scenes::BuildMainGameScene);
+        runtime_->sceneManager().Register(
+            base::GameManager::SCENE_MAINSCENE,
+            [](engine::Scene& scene) { scenes::BuildMainGameScene(scene); });
     }
 
     /// Opens the level and loads the first bubble; false when the scene has no launcher.

@@ -117,8 +117,9 @@ void GameController::Start() {
     base::GameManager::ResetData();
     if (!EffectController::scoreReceiver) EffectController::scoreReceiver = &g_boardScore;
 
-    // 4.
-    mapID = base::PlayerData::CurrentLevel();
+    // 4. The level handed in, or the player's current one.
+    if (!level_) level_ = LevelFile::Number(base::PlayerData::CurrentLevel());
+    mapID = level_->mapID;
 
     if (!bubbleManager) {
         Fail("MainGame: the scene has no bubble catalogue");
@@ -142,11 +143,12 @@ void GameController::Start() {
 }
 
 bool GameController::GetMapData() {
-    mapID = base::PlayerData::CurrentLevel();
-    std::string error;
-    std::optional<MapData> map = MapLoader::GetMap(mapID - 1, &error);
-    if (!map) return Fail(error);
-    mapData = std::move(map);
+    if (!level_) level_ = LevelFile::Number(base::PlayerData::CurrentLevel());
+    mapID = level_->mapID;
+    if (!level_->map) return Fail(level_->error);
+    mapData = std::move(level_->map);
+    level_.reset();
+    base::GameManager::eMode = mapData->mode;
     row = mapData->bubbles.rows() + 1;
     col = mapData->bubbles.cols();
     base::GameDefine::ROW = row;

@@ -16,7 +16,7 @@
 #include "board/BubbleType.h"
 #include "board/BulletTypes.h"
 #include "board/Grid2D.h"
-#include "board/MapData.h"
+#include "board/MapLoader.h"
 #include "board/Vec2.h"
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
@@ -24,6 +24,7 @@
 
 namespace engine {
 class GameObject;
+class JsonField;
 struct IAnchoredTarget;
 }  // namespace engine
 
@@ -34,6 +35,21 @@ class BubbleManager;
 class EffectController;
 class ILauncher;
 struct BubbleData;
+
+/// Designer values of a rotating board (section "rotation" of the level scene's values).
+struct RotationValues {
+    /// Speed gained per unit of strike (strike arm x flight direction).
+    float rotatePower = 8.f;
+    /// Slow-down of a spin in degrees per second per second.
+    float rotateAcc = 12.f;
+    /// Frame of a rotating board in the frame of realCenterMap: top y, bottom y, left x,
+    /// right x. Bubbles carried outside it pop.
+    std::array<float, 4> borderRotateLocal{5.2f, -7.6f, -5.7f, 5.7f};
+
+    /// Reads the "rotation" section of the document `root`; a bad entry is reported and
+    /// keeps its value. False when something was reported.
+    static bool Read(const engine::JsonField& root, RotationValues& out);
+};
 
 /// What the shot pipeline did to one bubble, for observers (the simulation mode, tests).
 struct BoardEvent {
@@ -147,6 +163,10 @@ public:
     Bubble* At(std::int32_t r, std::int32_t c) const {
         return grid.InBounds(r, c) ? grid(r, c) : nullptr;
     }
+
+    /// Hands the board the level it plays, before its first tick (the scene builder does).
+    /// A board handed none opens the player's current level from the content folder.
+    void SetLevel(LevelFile level) { level_ = std::move(level); }
 
     // Set-up steps, in the order Start runs them; each false stops the set-up with
     // LoadError() set.
@@ -267,13 +287,10 @@ public:
     // Goals and rotation.
     /// Spin of a rotating board in degrees per second, within [-90, 90].
     float rotateSpeed = 0.f;
-    /// Speed gained per unit of strike (strike arm x flight direction).
-    float rotatePower = 8.f;
-    /// Slow-down of a spin in degrees per second per second.
-    float rotateAcc = 12.f;
-    /// Frame of a rotating board in the frame of realCenterMap: top y, bottom y, left x,
-    /// right x. Bubbles carried outside it pop.
-    std::array<float, 4> borderRotateLocal{5.2f, -7.6f, -5.7f, 5.7f};
+    // Designer values of the spin (RotationValues).
+    float rotatePower = RotationValues{}.rotatePower;
+    float rotateAcc = RotationValues{}.rotateAcc;
+    std::array<float, 4> borderRotateLocal = RotationValues{}.borderRotateLocal;
     /// The same frame in world coordinates, same order.
     std::array<float, 4> borderRotateWorld{};
     bool rotating = false;
@@ -402,6 +419,7 @@ private:
     static void AddOnce(std::vector<Bubble*>& out, Bubble* b);
 
     bool ready_ = false;
+    std::optional<LevelFile> level_;
     static inline std::string lastLoadError_;
 };
 

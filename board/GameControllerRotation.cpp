@@ -13,7 +13,7 @@
 #include "board/GameController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/resources/Json.h"
+#include "engine/resources/JsonFields.h"
 #include "engine/runtime/GameObject.h"
 
 namespace board {
@@ -22,46 +22,6 @@ namespace {
 constexpr float kMaxRotateSpeed = 90.f;
 /// Below this speed (degrees per second) a spin ends.
 constexpr float kStopSpeed = 0.05f;
-constexpr const char* kSceneValues = "Scenes/MainGame";
-
-// Designer values of the spin from the "rotation" section of the scene's values; a bad
-// entry is reported and the built-in value kept.
-void LoadRotationValues(GameController& board) {
-    engine::JsonError error;
-    std::optional<engine::Json> root = engine::LoadJsonResource(kSceneValues, &error);
-    if (!root || !root->is_object()) return;
-    auto section = root->find("rotation");
-    if (section == root->end()) return;
-    const std::string where = std::string(kSceneValues) + ": \"rotation.";
-    if (!section->is_object()) {
-        engine::Log::Error(std::string(kSceneValues) + ": \"rotation\" must be an object");
-        return;
-    }
-    auto number = [&](const char* key, float& out) {
-        auto it = section->find(key);
-        if (it == section->end()) return;
-        if (!it->is_number())
-            engine::Log::Error(where + key + "\" must be a number");
-        else
-            out = it->get<float>();
-    };
-    number("rotatePower", board.rotatePower);
-    number("rotateAcc", board.rotateAcc);
-    if (board.rotateAcc < 0.f) {
-        engine::Log::Error(where + "rotateAcc\" must not be negative");
-        board.rotateAcc = -board.rotateAcc;
-    }
-    if (auto it = section->find("borderRotateLocal"); it != section->end()) {
-        if (!it->is_array() || it->size() != 4 ||
-            !std::all_of(it->begin(), it->end(),
-                         [](const engine::Json& v) { return v.is_number(); }))
-            engine::Log::Error(where +
-                               "borderRotateLocal\" must be four numbers (top, bottom, "
-                               "left, right)");
-        else
-            for (std::size_t i = 0; i < 4; ++i) board.borderRotateLocal[i] = (*it)[i].get<float>();
-    }
-}
 
 // The strike's own frame is done: the spin starts moving the board at the next one.
 engine::Routine SpinRoutine(GameController* board) {
@@ -89,6 +49,31 @@ engine::Routine SpinRoutine(GameController* board) {
 
 }  // namespace
 
+bool RotationValues::Read(const engine::JsonField& root, RotationValues& out) {
+    const engine::JsonField section = root["rotation"];
+    if (!section.exists()) return true;
+    if (!section.ExpectObject()) return false;
+    const std::size_t before = section.report().problems().size();
+    section["rotatePower"].Read(out.rotatePower);
+    section["rotateAcc"].Read(out.rotateAcc);
+    if (out.rotateAcc < 0.f) {
+        section["rotateAcc"].Fail("must not be negative");
+        out.rotateAcc = -out.rotateAcc;
+    }
+    const engine::JsonField border = section["borderRotateLocal"];
+    if (border.exists()) {
+        std::array<float, 4> frame{};
+        bool numbers = border.size() == 4;
+        for (std::size_t i = 0; numbers && i < 4; ++i)
+            numbers = border[i].json().is_number() && border[i].Read(frame[i]);
+        if (numbers)
+            out.borderRotateLocal = frame;
+        else
+            border.Fail("expected four numbers [top, bottom, left, right]");
+    }
+    return section.report().problems().size() == before;
+}
+
 engine::Vector2 GameController::TurnAboutCenter(engine::Vector2 localPoint) const {
     if (mapEuler == 0.f || !grid.InBounds(mapCenter.R, mapCenter.C)) return localPoint;
     const engine::Vector2 centre = localPos(mapCenter.R, mapCenter.C);
@@ -103,7 +88,6 @@ engine::Vector2 GameController::ToBoardFrame(engine::Vector2 worldPoint) const {
 }
 
 void GameController::InitBorderRotate() {
-    LoadRotationValues(*this);
     if (!realCenterMap) return;
     const engine::Transform& marker = realCenterMap->transform;
     borderRotateWorld[0] = marker.TransformPoint({0.f, borderRotateLocal[0]}).y;

@@ -11,6 +11,10 @@
 #include "board/Grid2D.h"
 #include "engine/resources/Json.h"
 
+namespace engine {
+class JsonField;
+}
+
 namespace board {
 
 struct MapData {
@@ -29,7 +33,7 @@ struct MapData {
     Grid2D<std::int32_t> bubbles;
     std::int32_t row = 0;
     std::int32_t col = kColumns;
-    /// The goal kind's mode; also written to GameManager::eMode by Parse.
+    /// The goal kind's mode (the board makes it the running mode when it takes the level).
     base::ModeGame mode = base::ModeGame::Pop_The_Top;
 
     /// Mode selected by a "target_bubbles" member name.
@@ -37,11 +41,12 @@ struct MapData {
     /// The ID a level file's "id" is stored as; nullopt for an explicitly empty cell (100).
     static std::optional<std::int32_t> RewriteId(std::int64_t fileId);
 
-    /// Builds the record from a parsed level resource. On failure returns nothing and
-    /// sets `error` to a line naming `resource` and the offending key; on success sets
-    /// GameManager::eMode.
-    static std::optional<MapData> FromJson(const engine::Json& data, const std::string& resource,
+    /// Builds the record from a parsed level file. On failure returns nothing and sets
+    /// `error` to a line naming `source`, the field and the problem.
+    static std::optional<MapData> FromJson(const engine::Json& data, const std::string& source,
                                            std::string* error);
+    /// As FromJson; the first problem goes to the field's report.
+    static std::optional<MapData> Read(const engine::JsonField& level);
 };
 
 }  // namespace board

@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
+#include "base/GameManager.h"
+#include "base/PlayerData.h"
 #include "board/BoardDecorations.h"
 #include "board/Bubble.h"
 #include "board/BubbleManager.h"
@@ -15,92 +19,79 @@
 #include "board/pools/PoolObj.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
-#include "engine/resources/Json.h"
+#include "engine/resources/JsonFields.h"
+#include "engine/resources/Resources.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
+#include "engine/runtime/SceneManager.h"
+#include "progression/LevelOpening.h"
 #include "screens/Hud.h"
 #include "shooter/LauncherScene.h"
 
 namespace scenes {
 namespace {
 
-bool Number(const engine::Json& obj, const char* key, const std::string& where,
-            const std::string& resource, float& out, std::string* error) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!it->is_number()) {
-        if (error) *error = resource + ": \"" + where + key + "\" must be a number";
-        return false;
-    }
-    out = it->get<float>();
-    return true;
+// The level the next "MainGame" scene is built with, handed over by OpenLevel.
+std::optional<board::LevelFile>& PendingLevel() {
+    static std::optional<board::LevelFile> level;
+    return level;
 }
 
-bool Section(const engine::Json& root, const char* key, const std::string& resource,
-             const engine::Json*& out, std::string* error) {
-    out = nullptr;
-    auto it = root.find(key);
-    if (it == root.end()) return true;
-    if (!it->is_object()) {
-        if (error) *error = resource + ": \"" + key + "\" must be an object";
-        return false;
-    }
-    out = &*it;
+// The scene's own sections; a bad value keeps both as they were.
+bool ReadSceneSections(const engine::JsonField& root, MainGameValues& out) {
+    const std::size_t before = root.report().problems().size();
+    const engine::JsonField camera = root["camera"];
+    const engine::JsonField boardValues = root["board"];
+    for (const engine::JsonField& section : {camera, boardValues})
+        if (section.exists()) section.ExpectObject();
+    MainGameValues v = out;
+    camera["x"].Read(v.cameraPosition.x);
+    camera["y"].Read(v.cameraPosition.y);
+    camera["orthographicSize"].Read(v.orthographicSize);
+    if (v.orthographicSize <= 0.f) camera["orthographicSize"].Fail("must be above 0");
+    if (camera["background"].Read(v.background)) v.background.a = 1.f;
+    boardValues["mapY"].Read(v.mapY);
+    if (root.report().problems().size() != before) return false;
+    out.cameraPosition = v.cameraPosition;
+    out.orthographicSize = v.orthographicSize;
+    out.background = v.background;
+    out.mapY = v.mapY;
     return true;
 }
 
 }  // namespace
 
-std::optional<MainGameValues> MainGameValues::Load(const std::string& resource,
-                                                   std::string* error) {
-    engine::JsonError jsonError;
-    std::optional<engine::Json> root = engine::LoadJsonResource(resource, &jsonError);
-    if (!root) {
-        if (error) *error = jsonError.ToString();
-        return std::nullopt;
-    }
-    if (!root->is_object()) {
-        if (error) *error = resource + ": the scene values must be a JSON object";
-        return std::nullopt;
-    }
+MainGameValues MainGameValues::Read(const engine::JsonField& root) {
     MainGameValues v;
-    const engine::Json* camera = nullptr;
-    const engine::Json* boardValues = nullptr;
-    if (!Section(*root, "camera", resource, camera, error) ||
-        !Section(*root, "board", resource, boardValues, error))
-        return std::nullopt;
-    if (camera) {
-        if (!Number(*camera, "x", "camera.", resource, v.cameraPosition.x, error) ||
-            !Number(*camera, "y", "camera.", resource, v.cameraPosition.y, error) ||
-            !Number(*camera, "orthographicSize", "camera.", resource, v.orthographicSize, error))
-            return std::nullopt;
-        if (v.orthographicSize <= 0.f) {
-            if (error) *error = resource + ": \"camera.orthographicSize\" must be above 0";
-            return std::nullopt;
-        }
-        if (auto bg = camera->find("background"); bg != camera->end()) {
-            if (!bg->is_array() || bg->size() != 3 || !(*bg)[0].is_number() ||
-                !(*bg)[1].is_number() || !(*bg)[2].is_number()) {
-                if (error)
-                    *error = resource + ": \"camera.background\" must be three numbers (r, g, b)";
-                return std::nullopt;
-            }
-            v.background = {(*bg)[0].get<float>(), (*bg)[1].get<float>(), (*bg)[2].get<float>(),
-                            1.f};
-        }
+    if (!root.IsObject()) {
+        root.Fail("the scene values must be a JSON object");
+        return v;
     }
-    if (boardValues && !Number(*boardValues, "mapY", "board.", resource, v.mapY, error))
-        return std::nullopt;
+    ReadSceneSections(root, v);
+    board::RotationValues::Read(root, v.rotation);
+    shooter::LauncherValues::Read(root, v.launcher);
+    shooter::PreloadValues::Read(root, v.preload);
+    screens::HudValues::Read(root, v.hud);
     return v;
 }
 
-void BuildMainGameScene(engine::Scene& scene) {
-    board::art::BubbleArt::Generate();
+MainGameValues MainGameValues::Load(const std::string& resource) {
+    engine::JsonError jsonError;
+    std::optional<engine::Json> json = engine::LoadJsonResource(resource, &jsonError);
+    if (!json) {
+        engine::Log::Error(jsonError.ToString() + " (the level scene keeps its built-in values)");
+        return {};
+    }
+    engine::FieldReport report(engine::Resources::FileName(resource));
+    MainGameValues values = Read(engine::JsonField(*json, report));
+    for (const std::string& problem : report.problems())
+        engine::Log::Error(problem + " (its part keeps its built-in values)");
+    return values;
+}
 
-    std::string error;
-    std::optional<MainGameValues> loaded = MainGameValues::Load(MainGameValues::kResource, &error);
-    if (!loaded) engine::Log::Error(error + " (the scene keeps its built-in values)");
-    const MainGameValues values = loaded.value_or(MainGameValues{});
+void BuildMainGameScene(engine::Scene& scene, MainGameSetup setup) {
+    board::art::BubbleArt::Generate();
+    const MainGameValues& values = setup.values;
 
     engine::GameObject* cameraObject = scene.CreateObject("Main Camera");
     cameraObject->transform.SetPosition(values.cameraPosition);
@@ -136,12 +127,42 @@ void BuildMainGameScene(engine::Scene& scene) {
 
     // The board mover takes this place in a later step.
     scene.CreateObject("MapMover");
-    shooter::BuildLauncher(scene, pool, MainGameValues::kResource);
+    shooter::BuildLauncher(scene, pool, values.launcher, values.preload);
 
-    registry->gameController = boardObject->AddComponent<board::GameController>();
+    auto* board = boardObject->AddComponent<board::GameController>();
+    board->rotatePower = values.rotation.rotatePower;
+    board->rotateAcc = values.rotation.rotateAcc;
+    board->borderRotateLocal = values.rotation.borderRotateLocal;
+    board->SetLevel(std::move(setup.level));
+    registry->gameController = board;
     // The top line lays out its items once the board is ready, on Pop_The_Top levels.
     scene.CreateObject("SwingTop")->AddComponent<board::SwingTopController>();
-    screens::BuildHud(scene, MainGameValues::kResource);
+    screens::BuildHud(scene, values.hud);
+}
+
+void BuildMainGameScene(engine::Scene& scene) {
+    BuildMainGameScene(scene, {board::LevelFile::Number(base::PlayerData::CurrentLevel()),
+                               MainGameValues::Load()});
+}
+
+void RegisterScenes(engine::SceneManager& scenes) {
+    if (scenes.IsRegistered(base::GameManager::SCENE_MAINSCENE)) return;
+    scenes.Register(base::GameManager::SCENE_MAINSCENE, [](engine::Scene& scene) {
+        std::optional<board::LevelFile>& pending = PendingLevel();
+        if (pending) {
+            BuildMainGameScene(scene, {std::move(*pending), MainGameValues::Load()});
+            pending.reset();
+        } else {
+            BuildMainGameScene(scene);
+        }
+        scene.CreateObject("LevelOpening")->AddComponent<progression::LevelOpening>();
+    });
+}
+
+void OpenLevel(engine::SceneManager& scenes, board::LevelFile level) {
+    RegisterScenes(scenes);
+    PendingLevel() = std::move(level);
+    scenes.LoadScene(base::GameManager::SCENE_MAINSCENE);
 }
 
 }  // namespace scenes

@@ -5,6 +5,7 @@
 #include "base/GameManager.h"
 #include "base/PlayerData.h"
 #include "base/SoundManager.h"
+#include "board/GameController.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Scene.h"
@@ -101,7 +102,9 @@ void EndCard::ShowWin(int starCount, std::int32_t score) {
 
 void EndCard::ShowLose(bool forceGameOver) {
     title->text = forceGameOver ? "Level failed" : "Out of moves";
-    detail->text = "Level " + std::to_string(base::PlayerData::CurrentLevel());
+    const board::GameController* board = board::GameController::Instance;
+    detail->text =
+        "Level " + std::to_string(board ? board->mapID : base::PlayerData::CurrentLevel());
     buttonLabel->text = "Try again";
     // A lost level earns no star, whatever the score reached.
     for (engine::Image* star : stars) {

@@ -3,13 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "base/GameDefine.h"
 #include "board/ObjectInstanceManager.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/resources/Json.h"
+#include "engine/resources/JsonFields.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
@@ -31,49 +29,6 @@ using engine::Vector2;
 constexpr float kTopBarHeight = 160.f;
 constexpr float kStarMarkSize = 52.f;
 constexpr engine::Color kLavender{0.80f, 0.76f, 1.f, 1.f};
-
-// --- designer values ------------------------------------------------------------
-
-struct Reader {
-    const std::string& resource;
-    std::string* error;
-
-    bool Fail(const char* key, const std::string& what) const {
-        if (error) *error = resource + ": \"hud." + key + "\" " + what;
-        return false;
-    }
-    bool Number(const engine::Json& s, const char* key, float& out) const {
-        auto it = s.find(key);
-        if (it == s.end()) return true;
-        if (!it->is_number() || !std::isfinite(it->get<double>()))
-            return Fail(key, "must be a number");
-        out = it->get<float>();
-        return true;
-    }
-    bool Point(const engine::Json& s, const char* key, Vector2& out) const {
-        auto it = s.find(key);
-        if (it == s.end()) return true;
-        if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
-            return Fail(key, "must be two numbers (x, y)");
-        out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-        return true;
-    }
-    bool Colour(const engine::Json& s, const char* key, engine::Color& out) const {
-        auto it = s.find(key);
-        if (it == s.end()) return true;
-        if (!it->is_array() || (it->size() != 3 && it->size() != 4))
-            return Fail(key, "must be three or four numbers from 0 to 1 (r, g, b[, a])");
-        float c[4] = {0, 0, 0, 1};
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            const engine::Json& v = (*it)[i];
-            if (!v.is_number() || v.get<double>() < 0.0 || v.get<double>() > 1.0)
-                return Fail(key, "must be three or four numbers from 0 to 1 (r, g, b[, a])");
-            c[i] = v.get<float>();
-        }
-        out = {c[0], c[1], c[2], c[3]};
-        return true;
-    }
-};
 
 // --- the top bar ------------------------------------------------------------------
 
@@ -204,42 +159,25 @@ engine::GameObject& LauncherOf(engine::Scene& scene) {
 
 }  // namespace
 
-std::optional<HudValues> HudValues::Load(const std::string& resource, std::string* error) {
-    engine::JsonError jsonError;
-    std::optional<engine::Json> root = engine::LoadJsonResource(resource, &jsonError);
-    if (!root) {
-        if (error) *error = jsonError.ToString();
-        return std::nullopt;
-    }
-    HudValues v;
-    if (!root->is_object()) return v;
-    auto it = root->find("hud");
-    if (it == root->end()) return v;
-    Reader r{resource, error};
-    if (!it->is_object()) {
-        if (error) *error = resource + ": \"hud\" must be an object";
-        return std::nullopt;
-    }
-    const engine::Json& s = *it;
-    if (!r.Colour(s, "colorTextNormal", v.colorTextNormal) ||
-        !r.Colour(s, "colorTextWarning", v.colorTextWarning) ||
-        !r.Point(s, "counterOffset", v.counterOffset) ||
-        !r.Number(s, "counterScale", v.counterScale) ||
-        !r.Point(s, "fingerPosition", v.fingerPosition))
-        return std::nullopt;
-    if (v.counterScale <= 0.f) {
-        r.Fail("counterScale", "must be above 0");
-        return std::nullopt;
-    }
-    return v;
+bool HudValues::Read(const engine::JsonField& root, HudValues& out) {
+    const engine::JsonField s = root["hud"];
+    if (!s.exists()) return true;
+    if (!s.ExpectObject()) return false;
+    const std::size_t before = root.report().problems().size();
+    HudValues v = out;
+    s["colorTextNormal"].Read(v.colorTextNormal);
+    s["colorTextWarning"].Read(v.colorTextWarning);
+    s["counterOffset"].Read(v.counterOffset);
+    s["counterScale"].Read(v.counterScale);
+    s["fingerPosition"].Read(v.fingerPosition);
+    if (v.counterScale <= 0.f) s["counterScale"].Fail("must be above 0");
+    if (root.report().problems().size() != before) return false;
+    out = v;
+    return true;
 }
 
-void BuildHud(engine::Scene& scene, const std::string& resource) {
+void BuildHud(engine::Scene& scene, const HudValues& values) {
     HudArt::Generate();
-    std::string error;
-    std::optional<HudValues> loaded = HudValues::Load(resource, &error);
-    if (!loaded) engine::Log::Error(error + " (the head-up display keeps its built-in values)");
-    const HudValues values = loaded.value_or(HudValues{});
 
     engine::GameObject* canvasObject = scene.CreateObject("UICanvas");
     auto* canvas = canvasObject->AddComponent<engine::Canvas>();

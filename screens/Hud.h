@@ -5,14 +5,12 @@
 // section of the level scene's values.
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "engine/core/Math.h"
 
 namespace engine {
+class JsonField;
 class Scene;
-}
+}  // namespace engine
 
 namespace screens {
 
@@ -27,14 +25,14 @@ struct HudValues {
     /// Where the booster finger points (world).
     engine::Vector2 fingerPosition{9.4f, -2.2f};
 
-    /// Reads the "hud" section of `resource`; a missing section or field keeps the value
-    /// above. Nothing, with `error` naming the file and field, when a value is bad.
-    static std::optional<HudValues> Load(const std::string& resource, std::string* error);
+    /// Reads the "hud" section of the document `root` (a missing section or field keeps the
+    /// value above). When a value is bad it is reported, `out` is left as it was and the
+    /// result is false.
+    static bool Read(const engine::JsonField& root, HudValues& out);
 };
 
-/// Adds the head-up display to the level scene, with the designer values of `resource`.
-/// Call it after the launcher and the board have been created: the move counter joins
-/// the launcher object.
-void BuildHud(engine::Scene& scene, const std::string& resource);
+/// Adds the head-up display to the level scene. Call it after the launcher and the board
+/// have been created: the move counter joins the launcher object.
+void BuildHud(engine::Scene& scene, const HudValues& values);
 
 }  // namespace screens

@@ -53,11 +53,12 @@ void UIInGameController::ShowVictory() {
     gameWin = true;
     const UITopController* top = UITopController::Instance;
     const int stars = top ? top->countStar : 0;
-    const int level = base::PlayerData::CurrentLevel();
+    auto* board = board::GameController::Instance;
+    // The level on the board: a level opened from a file plays under its own number.
+    const int level = board ? board->mapID : base::PlayerData::CurrentLevel();
     // Stars only ever go up.
     if (base::PlayerData::GetNumberStar(level) < stars)
         base::PlayerData::SetNumberStar(level, stars);
-    auto* board = board::GameController::Instance;
     if (endCard) endCard->ShowWin(stars, board ? board->currentScore : 0);
 }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <deque>
 
-#include <nlohmann/json.hpp>
-
 #include "base/GameDefine.h"
 #include "base/GameManager.h"
 #include "base/SoundManager.h"
@@ -17,7 +15,7 @@
 #include "engine/procedural/Art.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
-#include "engine/resources/Json.h"
+#include "engine/resources/JsonFields.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Transform.h"
@@ -62,57 +60,25 @@ engine::Vector2 Lerp01(engine::Vector2 a, engine::Vector2 b, float t) {
     return a + (b - a) * engine::Mathf::Clamp01(t);
 }
 
-bool ReadNumber(const engine::Json& section, const char* key, const std::string& resource,
-                float& out, std::string* error) {
-    auto it = section.find(key);
-    if (it == section.end()) return true;
-    if (!it->is_number()) {
-        if (error) *error = resource + ": \"preload." + key + "\" must be a number";
-        return false;
-    }
-    out = it->get<float>();
-    return true;
-}
-
-bool ReadPoint(const engine::Json& section, const char* key, const std::string& resource,
-               engine::Vector2& out, std::string* error) {
-    auto it = section.find(key);
-    if (it == section.end()) return true;
-    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
-        if (error) *error = resource + ": \"preload." + key + "\" must be two numbers (x, y)";
-        return false;
-    }
-    out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-    return true;
-}
-
-bool ReadCurve(const engine::Json& section, const char* key, const std::string& resource,
-               ArcCurve& out, std::string* error) {
-    auto it = section.find(key);
-    if (it == section.end()) return true;
-    const std::string field = resource + ": \"preload." + key + "\"";
-    if (!it->is_array()) {
-        if (error) *error = field + " must be a list of [t, value] keys";
-        return false;
+void ReadCurve(const engine::JsonField& field, ArcCurve& out) {
+    if (!field.exists()) return;
+    if (!field.IsArray()) {
+        field.Fail("expected a list of [t, value] keys");
+        return;
     }
     ArcCurve curve;
     float lastT = -1.f;
-    for (const auto& entry : *it) {
-        if (!entry.is_array() || entry.size() != 2 || !entry[0].is_number() ||
-            !entry[1].is_number()) {
-            if (error) *error = field + " must be a list of [t, value] keys";
-            return false;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        engine::Vector2 key;
+        if (!field[i].Read(key)) return;
+        if (key.x < 0.f || key.x > 1.f || key.x <= lastT) {
+            field.Fail("key times must rise from 0 to 1");
+            return;
         }
-        const float t = entry[0].get<float>();
-        if (t < 0.f || t > 1.f || t <= lastT) {
-            if (error) *error = field + ": key times must rise from 0 to 1";
-            return false;
-        }
-        lastT = t;
-        curve.keys.push_back({t, entry[1].get<float>()});
+        lastT = key.x;
+        curve.keys.push_back(key);
     }
     out = std::move(curve);
-    return true;
 }
 
 }  // namespace
@@ -132,44 +98,24 @@ float ArcCurve::Evaluate(float t) const {
     return keys.back().y;
 }
 
-bool PreloadValues::Load(const std::string& resource, PreloadValues& out, std::string* error) {
-    engine::JsonError jsonError;
-    std::optional<engine::Json> root = engine::LoadJsonResource(resource, &jsonError);
-    if (!root) {
-        if (error) *error = jsonError.ToString();
-        return false;
-    }
-    if (!root->is_object()) {
-        if (error) *error = resource + ": the scene values must be a JSON object";
-        return false;
-    }
-    auto it = root->find("preload");
-    if (it == root->end()) return true;
-    if (!it->is_object()) {
-        if (error) *error = resource + ": \"preload\" must be an object";
-        return false;
-    }
+bool PreloadValues::Read(const engine::JsonField& root, PreloadValues& out) {
+    const engine::JsonField s = root["preload"];
+    if (!s.exists()) return true;
+    if (!s.ExpectObject()) return false;
+    const std::size_t before = root.report().problems().size();
     PreloadValues v = out;
-    const engine::Json& s = *it;
-    if (!ReadPoint(s, "slot", resource, v.slot, error) ||
-        !ReadPoint(s, "subSlot", resource, v.subSlot, error) ||
-        !ReadNumber(s, "scale", resource, v.scale, error) ||
-        !ReadNumber(s, "subScale", resource, v.subScale, error) ||
-        !ReadNumber(s, "duration", resource, v.duration, error) ||
-        !ReadNumber(s, "swapDuration", resource, v.swapDuration, error) ||
-        !ReadCurve(s, "switchCurve", resource, v.switchCurve, error))
-        return false;
-    if (v.duration <= 0.f || v.swapDuration <= 0.f) {
-        if (error)
-            *error =
-                resource + ": \"preload.duration\" and \"preload.swapDuration\" must be above 0";
-        return false;
-    }
-    if (v.scale <= 0.f || v.subScale <= 0.f) {
-        if (error)
-            *error = resource + ": \"preload.scale\" and \"preload.subScale\" must be above 0";
-        return false;
-    }
+    s["slot"].Read(v.slot);
+    s["subSlot"].Read(v.subSlot);
+    s["scale"].Read(v.scale);
+    s["subScale"].Read(v.subScale);
+    s["duration"].Read(v.duration);
+    s["swapDuration"].Read(v.swapDuration);
+    ReadCurve(s["switchCurve"], v.switchCurve);
+    if (v.duration <= 0.f) s["duration"].Fail("must be above 0");
+    if (v.swapDuration <= 0.f) s["swapDuration"].Fail("must be above 0");
+    if (v.scale <= 0.f) s["scale"].Fail("must be above 0");
+    if (v.subScale <= 0.f) s["subScale"].Fail("must be above 0");
+    if (root.report().problems().size() != before) return false;
     out = std::move(v);
     return true;
 }

@@ -17,6 +17,7 @@
 #include "engine/runtime/Behaviour.h"
 
 namespace engine {
+class JsonField;
 class SpriteRenderer;
 class Transform;
 }  // namespace engine
@@ -53,9 +54,10 @@ struct PreloadValues {
     /// Duration of the swap, seconds.
     float swapDuration = 0.25f;
 
-    /// Reads the "preload" section of `resource`; false with `error` naming the file and
-    /// field when it is bad (a missing section or field keeps the value above).
-    static bool Load(const std::string& resource, PreloadValues& out, std::string* error);
+    /// Reads the "preload" section of the document `root` (a missing section or field keeps
+    /// the value above). When a value is bad it is reported, `out` is left as it was and the
+    /// result is false.
+    static bool Read(const engine::JsonField& root, PreloadValues& out);
 };
 
 class BulletPreload : public engine::Behaviour {

@@ -157,16 +157,8 @@ void LauncherArt::Generate() {
 }
 
 GunController* BuildLauncher(engine::Scene& scene, board::PoolObj* pool,
-                             const std::string& resource) {
+                             const LauncherValues& values, const PreloadValues& preloadValues) {
     LauncherArt::Generate();
-    LauncherValues values;
-    std::string error;
-    if (!LauncherValues::Load(resource, values, &error))
-        engine::Log::Error(error + " (the launcher keeps its built-in values)");
-    PreloadValues preloadValues;
-    error.clear();
-    if (!PreloadValues::Load(resource, preloadValues, &error))
-        engine::Log::Error(error + " (the next-bubble queue keeps its built-in values)");
 
     SetUpLayers(scene, values);
     BuildGround(scene, values);

@@ -4,8 +4,6 @@
 // and gives every board bubble its falling physics.
 #pragma once
 
-#include <string>
-
 namespace engine {
 class Scene;
 }
@@ -16,6 +14,8 @@ class PoolObj;
 namespace shooter {
 
 class GunController;
+struct LauncherValues;
+struct PreloadValues;
 
 /// Texture names of the launcher's pictures.
 struct LauncherArt {
@@ -25,11 +25,10 @@ struct LauncherArt {
     static void Generate();
 };
 
-/// Builds the launcher objects from the designer values in `resource` (built-in values,
-/// with the problem logged, when the file or a value is bad); the launcher enters itself
-/// in the level's registry. `pool` (may be null) gets falling physics on every bubble it
+/// Builds the launcher objects from their designer values; the launcher enters itself in
+/// the level's registry. `pool` (may be null) gets falling physics on every bubble it
 /// makes.
 GunController* BuildLauncher(engine::Scene& scene, board::PoolObj* pool,
-                             const std::string& resource);
+                             const LauncherValues& values, const PreloadValues& preloadValues);
 
 }  // namespace shooter

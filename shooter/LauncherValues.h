@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "engine/core/Math.h"
+
+namespace engine {
+class JsonField;
+}
 
 namespace shooter {
 
@@ -43,9 +46,10 @@ struct LauncherValues {
     /// Catcher below the screen.
     float underBottomY = -9.f;
 
-    /// Reads `resource`; false with `error` naming the file and field when a value is bad
-    /// (then `out` is left as it was).
-    static bool Load(const std::string& resource, LauncherValues& out, std::string* error);
+    /// Reads the sections "launcher", "bullet" and "fall" of the document `root`. When a
+    /// value is bad it is reported (naming the file and field), `out` is left as it was and
+    /// the result is false.
+    static bool Read(const engine::JsonField& root, LauncherValues& out);
 };
 
 }  // namespace shooter

@@ -147,7 +147,8 @@ std::optional<Json> LoadJsonResource(const std::string& name, JsonError* error) 
         }
         return std::nullopt;
     }
-    return ParseJson(*text, name, error);
+    // A parse error points into the file: name the one a designer opens.
+    return ParseJson(*text, Resources::FileName(name), error);
 }
 
 }  // namespace engine

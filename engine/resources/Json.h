@@ -30,7 +30,8 @@ struct JsonError {
 /// Parses `text`; on failure fills `error` (if given) and returns nothing.
 std::optional<Json> ParseJson(std::string_view text, const std::string& resourceName,
                               JsonError* error);
-/// Loads resource `name` (see Resources::LoadText) and parses it.
+/// Loads resource `name` (see Resources::LoadText) and parses it; a parse error names the
+/// file read ("Levels/level_3.json").
 std::optional<Json> LoadJsonResource(const std::string& name, JsonError* error);
 
 }  // namespace engine

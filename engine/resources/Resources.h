@@ -14,6 +14,10 @@ struct ResourceError {
     std::string message;
 };
 
+/// The bytes of a file given by the user (a path, not a resource name); nothing, with
+/// `error` naming the file ("<path>: no such file"), when it cannot be read.
+std::optional<std::string> ReadTextFile(const std::string& path, std::string* error);
+
 /// Lookup of text resources under the content root.
 class Resources {
 public:
@@ -29,6 +33,10 @@ public:
                                                ResourceError* error = nullptr);
     /// Whether LoadText would find a file for `name`.
     static bool Exists(const std::string& name);
+    /// The file LoadText reads for `name`, relative to the content folder
+    /// ("Levels/level_0.json"), for messages a designer acts on; `name` itself when there
+    /// is no such file.
+    static std::string FileName(const std::string& name);
 };
 
 }  // namespace engine

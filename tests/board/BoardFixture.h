@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,8 @@ inline std::string FullRows(int rows, int id) {
     return out;
 }
 
-/// The level scene of the real game in a headless runtime.
+/// The level scene of the real game in a headless runtime, without the opening: a test
+/// puts the level in play itself.
 class LevelScene {
 public:
     /// A runtime whose tick is `tick` seconds.
@@ -127,37 +129,67 @@ public:
         config.tick = tick;
         runtime_ = std::make_unique<engine::Runtime>(config);
         host_ = std::make_unique<engine::HeadlessHost>(*runtime_);
-        runtime_->sceneManager().Register(base::GameManager::SCENE_MAINSCENE,
-                                          scenes::BuildMainGameScene);
+        // As the game's own scene: the level handed in, else the player's current level.
+        runtime_->sceneManager().Register(
+            base::GameManager::SCENE_MAINSCENE, [this](engine::Scene& scene) {
+                board::LevelFile level =
+                    pending_ ? std::move(*pending_)
+                             : board::LevelFile::Number(base::PlayerData::CurrentLevel());
+                pending_.reset();
+                ++builds;
+                scenes::BuildMainGameScene(
+                    scene, {std::move(level), values ? *values : scenes::MainGameValues::Load()});
+            });
     }
     virtual ~LevelScene() {
         host_.reset();
         runtime_.reset();
         engine::PrefStore::SetDefault(nullptr);
     }
-    /// Opens `level` and runs until the board has set itself up (two ticks).
-    virtual board::GameController* Open(int level) {
+    /// Opens level `level` of the content folder as the player's current level and runs
+    /// until the board has set itself up (two ticks).
+    board::GameController* Open(int level) {
         base::PlayerData::CurrentLevel(level);
-        board::GameController::ClearLoadError();
-        runtime_->sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
-        host_->Step(2);
-        return board::GameController::Instance;
+        return Build();
     }
-    /// Writes `level` as level 1 of `content` and opens it; a board that could not set
-    /// itself up is a test failure naming the load error.
-    board::GameController* Open(const ContentDir& content, const std::string& level) {
-        content.WriteLevel(1, level);
-        board::GameController* board = Open(1);
+    /// Opens the text of a level file ("test level" in messages) as level `level`.
+    board::GameController* OpenText(const std::string& levelJson, int level = 1) {
+        pending_ = board::LevelFile::Text(levelJson, "test level", level);
+        return Build();
+    }
+    /// As OpenText; a board that could not set itself up is a test failure naming the load
+    /// error.
+    board::GameController* Open(const std::string& levelJson, int level = 1) {
+        board::GameController* board = OpenText(levelJson, level);
         EXPECT_TRUE(board && board->ready()) << board::GameController::LoadError();
         return board;
     }
     engine::HeadlessHost& host() { return *host_; }
     engine::Runtime& runtime() { return *runtime_; }
 
+    /// Designer values the scene is built with instead of those of the content folder.
+    std::optional<scenes::MainGameValues> values;
+    /// Level scenes built so far.
+    int builds = 0;
+
+protected:
+    /// The board once the scene has set it up.
+    virtual void Opened(board::GameController* /*board*/) {}
+
 private:
+    board::GameController* Build() {
+        board::GameController::ClearLoadError();
+        runtime_->sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
+        host_->Step(2);
+        board::GameController* board = board::GameController::Instance;
+        if (board) Opened(board);
+        return board;
+    }
+
     engine::PrefStore prefs_;
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<engine::HeadlessHost> host_;
+    std::optional<board::LevelFile> pending_;
 };
 
 }  // namespace boardtest

@@ -16,12 +16,8 @@ using board::GameController;
 class BubbleTest : public ::testing::Test {
 protected:
     GameController* Open(const std::string& bubbles) {
-        content.WriteLevel(1, LevelJson(R"({"type_4": 11})", bubbles));
-        GameController* board = scene.Open(1);
-        EXPECT_TRUE(board && board->ready()) << GameController::LoadError();
-        return board;
+        return scene.Open(LevelJson(R"({"type_4": 11})", bubbles));
     }
-    ContentDir content;
     LogCapture log;
     LevelScene scene;
 };

@@ -42,7 +42,6 @@ constexpr const char* kGameOverLine = "--- Game Over ---";
 
 class GoalTest : public ::testing::Test {
 protected:
-    ContentDir content;
     LogCapture log;
     LevelScene scene;
     GameController* board = nullptr;
@@ -52,8 +51,7 @@ protected:
 
     /// Opens `level` as level 1; the scene waits for its opening.
     bool Load(const std::string& level) {
-        content.WriteLevel(1, level);
-        board = scene.Open(1);
+        board = scene.Open(level);
         if (!board || !board->ready()) {
             ADD_FAILURE() << GameController::LoadError();
             return false;
@@ -423,8 +421,7 @@ TEST_F(GoalTest, CheckEndGameNamesTheBuddiesOnceNothingOrdinaryIsLeft) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        content.WriteLevel(1, LevelJson(c.goal, c.cells));
-        board = scene.Open(1);
+        board = scene.Open(LevelJson(c.goal, c.cells));
         ASSERT_TRUE(board && board->ready()) << GameController::LoadError();
         std::vector<Vec2> cells;
         for (const Bubble* b : board->CheckEndGame()) cells.push_back({b->row, b->col});

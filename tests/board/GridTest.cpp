@@ -33,8 +33,7 @@ std::vector<Vec2> CellsOf(const std::vector<Bubble*>& bubbles) {
 
 class GridTest : public ::testing::Test {
 protected:
-    GameController* Open(const std::string& level) { return scene.Open(content, level); }
-    ContentDir content;
+    GameController* Open(const std::string& level) { return scene.Open(level); }
     LogCapture log;
     LevelScene scene;
 };

@@ -2,6 +2,8 @@
 // set-up, the values it hands to the rest of the game, and what a bad file does.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "BoardFixture.h"
 #include "board/Bubble.h"
 #include "board/BubbleManager.h"
@@ -10,6 +12,7 @@
 #include "board/pools/EffectController.h"
 #include "board/pools/PoolObj.h"
 #include "engine/render/TextMesh.h"
+#include "engine/resources/JsonFields.h"
 #include "engine/runtime/Scene.h"
 
 namespace {
@@ -130,7 +133,7 @@ TEST_F(MainGameSceneTest, BadLevelFileShowsItsReasonAndLeavesNoBoard) {
     const Case cases[] = {
         {"missing", "", "Levels/level_0: "},
         {"two scores", LevelJson("{}", Cell(1, 0, 1), 20, "[1, 2]"),
-         "\"target_scores\" has 2 entries"},
+         "Levels/level_0.json: target_scores: has 2 entries"},
         {"cell outside", LevelJson("{}", Cell(1, 12, 1)), "lies outside the grid"},
     };
     for (const Case& c : cases) {
@@ -163,6 +166,42 @@ TEST_F(MainGameSceneTest, BadCatalogueStopsTheBoardWithTheCataloguesMessage) {
     EXPECT_FALSE(board->ready());
     EXPECT_EQ(GameController::LoadError(),
               "Bubbles/bubbleCatalogue: \"bubbles[0].color\" is missing");
+}
+
+TEST_F(MainGameSceneTest, ALevelHandedInNeedsNoFileAndPlaysUnderItsNumber) {
+    // No level file 2999 exists anywhere: the scene plays the text it was handed.
+    GameController* board = scene.Open(LevelJson(R"({"type_3": 2})", Cell(1, 0, 1)), 2999);
+    ASSERT_TRUE(board && board->ready()) << GameController::LoadError();
+    EXPECT_EQ(board->mapID, 2999);
+    EXPECT_EQ(base::GameManager::countTarget, 2);
+    EXPECT_EQ(base::PlayerData::CurrentLevel(), 1) << "the player's progress is not touched";
+
+    board = scene.OpenText(R"({"id": 1})", 5);
+    ASSERT_TRUE(board);
+    EXPECT_FALSE(board->ready());
+    EXPECT_EQ(GameController::LoadError(), "test level: steps_num: missing");
+}
+
+// The scene's values are read once and handed out by section; a bad value is named and
+// keeps its own part built in while the other parts are still read.
+TEST(MainGameValuesTest, EachPartTakesItsSectionAndABadOneKeepsItsBuiltIns) {
+    const engine::Json doc = engine::Json::parse(R"({
+        "camera": {"x": 4, "orthographicSize": -1},
+        "launcher": {"maxAnlge": 70},
+        "preload": {"scale": 0.5},
+        "rotation": {"rotatePower": 3},
+        "hud": {"counterScale": 2}})");
+    engine::FieldReport report("Scenes/MainGame.json");
+    const scenes::MainGameValues v = scenes::MainGameValues::Read(engine::JsonField(doc, report));
+    ASSERT_EQ(report.problems().size(), 1u);
+    EXPECT_EQ(report.first(), "Scenes/MainGame.json: camera.orthographicSize: must be above 0");
+    const scenes::MainGameValues builtIn;
+    EXPECT_EQ(v.cameraPosition.x, builtIn.cameraPosition.x) << "the camera keeps its values";
+    EXPECT_EQ(v.orthographicSize, builtIn.orthographicSize);
+    EXPECT_EQ(v.launcher.maxAnlge, 70.f);
+    EXPECT_EQ(v.preload.scale, 0.5f);
+    EXPECT_EQ(v.rotation.rotatePower, 3.f);
+    EXPECT_EQ(v.hud.counterScale, 2.f);
 }
 
 TEST_F(MainGameSceneTest, EveryShippedLevelBuildsCleanly) {

@@ -63,7 +63,8 @@ TEST_F(MapLoaderTest, GoalMemberSelectsModeAndCount) {
         auto map = MapLoader::GetMap(0, &error);
         ASSERT_TRUE(map) << error;
         EXPECT_EQ(map->mode, c.mode);
-        EXPECT_EQ(base::GameManager::eMode, c.mode);
+        EXPECT_EQ(base::GameManager::eMode, ModeGame::Drop_The_Buddies)
+            << "reading a level leaves the running level's mode alone";
         EXPECT_EQ(map->countTarget, c.count);
         if (c.name)
             EXPECT_EQ(map->nameTarget, std::optional<std::string>(c.name));
@@ -102,7 +103,7 @@ TEST_F(MapLoaderTest, LevelInfoFillsBothArrays) {
 
     content.Write("LevelsInfo/levelInfo.json", R"({"gameObjectives": [4, 1]})");
     EXPECT_FALSE(MapLoader::LoadMap(&error));
-    EXPECT_EQ(error, "LevelsInfo/levelInfo: missing key \"levelNums\"");
+    EXPECT_EQ(error, "LevelsInfo/levelInfo.json: levelNums: missing");
     EXPECT_EQ(MapLoader::levelNums, (std::vector<std::int32_t>{1, 2, 3}));
 
     content.Remove("LevelsInfo/levelInfo.json");
@@ -119,74 +120,74 @@ TEST_F(MapLoaderTest, BadLevelFilesAreRefusedWithTheirReason) {
         const char* message;
     };
     const Case cases[] = {
-        {"missing file", "", "Levels/level_0: "},
+        {"missing file", "", "Levels/level_0: not found"},
         {"malformed JSON", R"({"id": 1, "steps_num": )",
-         "Levels/level_0: malformed JSON at line 1"},
-        {"not an object", "[1, 2]", "Levels/level_0: the level must be a JSON object"},
+         "Levels/level_0.json: malformed JSON at line 1"},
+        {"not an object", "[1, 2]", "Levels/level_0.json: the level must be a JSON object"},
         {"no id",
          R"({"steps_num": 1, "target_bubbles": {}, "target_scores": [1,2,3], "bubbles": [)" + ok +
              "]}",
-         "Levels/level_0: missing key \"id\""},
+         "Levels/level_0.json: id: missing"},
         {"no steps",
          R"({"id": 1, "target_bubbles": {}, "target_scores": [1,2,3], "bubbles": [)" + ok + "]}",
-         "Levels/level_0: missing key \"steps_num\""},
+         "Levels/level_0.json: steps_num: missing"},
         {"no target",
          R"({"id": 1, "steps_num": 1, "target_scores": [1,2,3], "bubbles": [)" + ok + "]}",
-         "Levels/level_0: missing key \"target_bubbles\""},
+         "Levels/level_0.json: target_bubbles: missing"},
         {"no scores", R"({"id": 1, "steps_num": 1, "target_bubbles": {}, "bubbles": [)" + ok + "]}",
-         "Levels/level_0: missing key \"target_scores\""},
+         "Levels/level_0.json: target_scores: missing"},
         {"no bubbles",
          R"({"id": 1, "steps_num": 1, "target_bubbles": {}, "target_scores": [1,2,3]})",
-         "Levels/level_0: missing key \"bubbles\""},
+         "Levels/level_0.json: bubbles: missing"},
         {"id a string",
          R"({"id": "1", "steps_num": 1, "target_bubbles": {}, "target_scores": [1,2,3], "bubbles": [)" +
              ok + "]}",
-         "Levels/level_0: \"id\" must be an integer"},
+         "Levels/level_0.json: id: expected an integer"},
         {"moves a fraction",
          R"({"id": 1, "steps_num": 2.5, "target_bubbles": {}, "target_scores": [1,2,3], "bubbles": [)" +
              ok + "]}",
-         "Levels/level_0: \"steps_num\" must be an integer"},
+         "Levels/level_0.json: steps_num: expected an integer"},
         {"target an array", LevelJson("[1]", ok),
-         "Levels/level_0: \"target_bubbles\" must be an object"},
+         "Levels/level_0.json: target_bubbles: expected an object"},
         {"target count text", LevelJson(R"({"type_1": "x"})", ok),
-         "Levels/level_0: \"target_bubbles.type_1\" must be an integer"},
+         "Levels/level_0.json: target_bubbles.type_1: expected an integer"},
         {"scores an object", LevelJson("{}", ok, 20, "{}"),
-         "Levels/level_0: \"target_scores\" must be an array of integers"},
+         "Levels/level_0.json: target_scores: expected an array"},
         {"score text", LevelJson("{}", ok, 20, R"([1, "2", 3])"),
-         "Levels/level_0: \"target_scores[1]\" must be an integer"},
+         "Levels/level_0.json: target_scores[1]: expected an integer"},
         {"two scores", LevelJson("{}", ok, 20, "[1, 2]"),
-         "Levels/level_0: \"target_scores\" has 2 entries; bronze, silver and gold need at least "
+         "Levels/level_0.json: target_scores: has 2 entries; bronze, silver and gold need at least "
          "3"},
         {"bubbles an object",
          R"({"id": 1, "steps_num": 1, "target_bubbles": {}, "target_scores": [1,2,3], "bubbles": {}})",
-         "Levels/level_0: \"bubbles\" must be an array of objects"},
+         "Levels/level_0.json: bubbles: expected an array"},
         {"no bubbles entries", LevelJson("{}", ""),
-         "Levels/level_0: \"bubbles\" is empty; its last entry gives the number of rows"},
+         "Levels/level_0.json: bubbles: is empty; its last entry gives the number of rows"},
         {"entry a number", LevelJson("{}", "5"),
-         "Levels/level_0: \"bubbles[0]\" must be an object"},
+         "Levels/level_0.json: bubbles[0]: expected an object"},
         {"entry without y", LevelJson("{}", R"({"id": 1, "x": 0})"),
-         "Levels/level_0: missing key \"bubbles[0].y\""},
+         "Levels/level_0.json: bubbles[0].y: missing"},
         {"entry x text", LevelJson("{}", R"({"id": 1, "x": "0", "y": 1})"),
-         "Levels/level_0: \"bubbles[0].x\" must be an integer"},
+         "Levels/level_0.json: bubbles[0].x: expected an integer"},
         {"column outside", LevelJson("{}", Cell(1, 11, 1)),
-         "Levels/level_0: \"bubbles[0]\" (x = 11, y = 1) lies outside the grid of 1 rows and 11 "
+         "Levels/level_0.json: bubbles[0]: (x = 11, y = 1) lies outside the grid of 1 rows and 11 "
          "columns"},
         {"negative column", LevelJson("{}", Cell(1, -1, 1)), "lies outside the grid"},
         {"rotating board row 1", LevelJson(R"({"type_2": 1})", Cell(1, 3, 1) + "," + Cell(1, 3, 3)),
-         "Levels/level_0: \"bubbles[0]\" (x = 3, y = 1) lies outside the grid of 3 rows and 11 "
+         "Levels/level_0.json: bubbles[0]: (x = 3, y = 1) lies outside the grid of 3 rows and 11 "
          "columns (rotating-board levels start at y = 2)"},
         {"last entry not deepest",
          LevelJson("{}", Cell(1, 0, 1) + "," + Cell(1, 0, 4) + "," + Cell(1, 0, 2)),
-         "Levels/level_0: \"bubbles[1]\" has y = 4, deeper than the last entry's y = 2; entries "
+         "Levels/level_0.json: bubbles[1]: has y = 4, deeper than the last entry's y = 2; entries "
          "must be ordered by ascending y"},
         {"row zero", LevelJson("{}", Cell(1, 0, 0)),
-         "Levels/level_0: \"bubbles[0].y\" is 0; the number of rows must be 1 to 1000"},
+         "Levels/level_0.json: bubbles[0].y: is 0; the number of rows must be 1 to 1000"},
         {"absurd depth", LevelJson("{}", Cell(1, 0, 2000000000)),
-         "Levels/level_0: \"bubbles[0].y\" is 2000000000; the number of rows must be 1 to 1000"},
+         "Levels/level_0.json: bubbles[0].y: is 2000000000; the number of rows must be 1 to 1000"},
         {"id out of range",
          R"({"id": 99999999999, "steps_num": 1, "target_bubbles": {}, "target_scores": [1,2,3], "bubbles": [)" +
              ok + "]}",
-         "Levels/level_0: \"id\" is out of range"},
+         "Levels/level_0.json: id: the integer is out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

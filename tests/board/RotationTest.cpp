@@ -6,14 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "BoardFixture.h"
 #include "board/Bubble.h"
 #include "board/BubbleManager.h"
 #include "engine/resources/Json.h"
+#include "engine/resources/JsonFields.h"
 #include "engine/runtime/Transform.h"
 #include "shooter/Bullet.h"
 #include "shooter/GunController.h"
@@ -48,23 +47,21 @@ std::string ArmLevel() {
 
 class RotationTest : public ::testing::Test {
 protected:
-    ContentDir content;
     LogCapture log;
     LevelScene scene;
 
     /// The scene's designer values with a "rotation" section of our own.
     void SetRotationValues(const std::string& rotationJson) {
-        std::ifstream in(fs::path(BR_SOURCE_DIR) / "content/Scenes/MainGame.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        auto root = engine::ParseJson(text.str(), "MainGame", nullptr);
-        ASSERT_TRUE(root);
-        (*root)["rotation"] = engine::Json::parse(rotationJson);
-        content.Write("Scenes/MainGame.json", root->dump(2));
+        const engine::Json doc = engine::Json{{"rotation", engine::Json::parse(rotationJson)}};
+        engine::FieldReport report("values");
+        scenes::MainGameValues values = scenes::MainGameValues::Load();
+        ASSERT_TRUE(board::RotationValues::Read(engine::JsonField(doc, report), values.rotation))
+            << report.first();
+        scene.values = values;
     }
 
     GameController* Open(const std::string& level) {
-        GameController* board = scene.Open(content, level);
+        GameController* board = scene.Open(level);
         GameState::state = GameState::State::Ingame;
         return board;
     }
@@ -312,6 +309,42 @@ TEST_F(RotationTest, LandedShotSpinsTheBoardWhileInPlay) {
     EXPECT_GT(board->rotateSpeed, 0.f);
     scene.host().Step(30);
     EXPECT_GT(board->mapEuler, 0.f);
+}
+
+// A bad entry of the spin's designer values is named and keeps its built-in value; the
+// others are still read.
+TEST(RotationValuesTest, ABadEntryIsNamedAndKeepsItsValue) {
+    struct Case {
+        const char* section;
+        const char* message;  // empty: nothing to report
+        board::RotationValues expected;
+    };
+    const board::RotationValues d;
+    const Case cases[] = {
+        {R"({"rotatePower": 20, "rotateAcc": 5})", "", {20.f, 5.f, d.borderRotateLocal}},
+        {R"({"rotatePower": "fast", "rotateAcc": 5})",
+         "Scenes/MainGame.json: rotation.rotatePower: expected a number",
+         {d.rotatePower, 5.f, d.borderRotateLocal}},
+        {R"({"rotateAcc": -4})",
+         "Scenes/MainGame.json: rotation.rotateAcc: must not be negative",
+         {d.rotatePower, 4.f, d.borderRotateLocal}},
+        {R"({"borderRotateLocal": [1, 2, 3]})",
+         "Scenes/MainGame.json: rotation.borderRotateLocal: expected four numbers [top, bottom, "
+         "left, right]",
+         d},
+        {R"([1])", "Scenes/MainGame.json: rotation: expected an object", d},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        const engine::Json doc = engine::Json{{"rotation", engine::Json::parse(c.section)}};
+        engine::FieldReport report("Scenes/MainGame.json");
+        board::RotationValues v;
+        EXPECT_EQ(board::RotationValues::Read(engine::JsonField(doc, report), v), !*c.message);
+        EXPECT_EQ(report.first(), c.message);
+        EXPECT_EQ(v.rotatePower, c.expected.rotatePower);
+        EXPECT_EQ(v.rotateAcc, c.expected.rotateAcc);
+        EXPECT_EQ(v.borderRotateLocal, c.expected.borderRotateLocal);
+    }
 }
 
 }  // namespace

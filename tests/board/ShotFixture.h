@@ -37,16 +37,16 @@ using board::Vec2;
 class ShotScene : public boardtest::LevelScene {
 public:
     using LevelScene::LevelScene;
-    using LevelScene::Open;
 
-    /// Opens `level`, lets the board set itself up and puts the game in play.
-    GameController* Open(int level) override {
-        board_ = LevelScene::Open(level);
-        if (!board_) return nullptr;
+protected:
+    /// Once the board has set itself up the game is put in play.
+    void Opened(GameController* board) override {
+        board_ = board;
         base::GameState::state = base::GameState::State::Ingame;
         board_->onBoardEvent = [this](const BoardEvent& e) { events.push_back(e); };
-        return board_;
     }
+
+public:
     /// Lands a bubble of catalogue `id` in `cell`, as the bullet does; returns the game
     /// time of the landing.
     double Shoot(Vec2 cell, int id, engine::Vector2 direction = {0.f, 1.f}) {

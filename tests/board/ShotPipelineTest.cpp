@@ -23,9 +23,8 @@ using boardtest::LogCapture;
 
 class ShotTest : public ::testing::Test {
 protected:
-    GameController* Open(const std::string& level) { return scene.Open(content, level); }
+    GameController* Open(const std::string& level) { return scene.Open(level); }
 
-    ContentDir content;
     LogCapture log;
     ShotScene scene;
 };
@@ -236,7 +235,6 @@ double RingTime(int k) {
 
 class RingTest : public ::testing::TestWithParam<float> {
 protected:
-    ContentDir content;
     LogCapture log;
 };
 
@@ -245,8 +243,7 @@ TEST_P(RingTest, RingsPopAtTheirTimesAndTheShotEndsAfterTheLast) {
     ShotScene scene(tick);
     std::vector<At> row0;
     for (int c = 0; c < 11; ++c) row0.push_back({0, c, kBlue});
-    content.WriteLevel(1, PopTheTop(Layout(row0)));
-    GameController* board = scene.Open(1);
+    GameController* board = scene.Open(PopTheTop(Layout(row0)));
     ASSERT_TRUE(board && board->ready()) << GameController::LoadError();
 
     // The first time the board reports the shot over.

@@ -210,10 +210,12 @@ TEST_F(JsonTest, LoadJsonResourceErrorsNameTheResource) {
     Write("content/Levels/level_2.txt", "{\n  \"rows\": 9\n  \"cols\": 4\n}");
     JsonError error;
     EXPECT_FALSE(engine::LoadJsonResource("Levels/level_2", &error).has_value());
-    EXPECT_EQ(error.resource, "Levels/level_2");
+    // A parse error names the file the designer opens.
+    EXPECT_EQ(error.resource, "Levels/level_2.txt");
     EXPECT_EQ(error.line, 3u);
     EXPECT_EQ(error.column, 8u);
-    EXPECT_EQ(error.ToString().rfind("Levels/level_2: malformed JSON at line 3, column 8: ", 0), 0u)
+    EXPECT_EQ(error.ToString().rfind("Levels/level_2.txt: malformed JSON at line 3, column 8: ", 0),
+              0u)
         << error.ToString();
 
     EXPECT_FALSE(engine::LoadJsonResource("Levels/level_404", &error).has_value());

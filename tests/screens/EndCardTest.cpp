@@ -64,7 +64,12 @@ TEST_F(EndCardTest, TheLastLandingLeadsToTheVictoryCardWithTheStarsKept) {
 }
 
 TEST_F(EndCardTest, ALossShowsOutOfMovesAndTheButtonPlaysTheLevelAgain) {
-    board::GameController* first = Open(Level("type_3", 2, 20));
+    // Playing again opens the player's current level from the content folder.
+    boardtest::ContentDir content;
+    content.WriteLevel(1, Level("type_3", 2, 20));
+    board::GameController* first = scene.Open(1);
+    ASSERT_TRUE(first && first->ready()) << board::GameController::LoadError();
+    first->currentScore = 1234;
     GameState::state = GameState::State::GameOver;
     ASSERT_FALSE(card()->shown());
     popups()->ShowLose(false);
@@ -77,7 +82,8 @@ TEST_F(EndCardTest, ALossShowsOutOfMovesAndTheButtonPlaysTheLevelAgain) {
     Step(2);
     board::GameController* again = board::GameController::Instance;
     ASSERT_TRUE(again);
-    EXPECT_NE(again, first) << "a new level scene";
+    EXPECT_EQ(scene.builds, 2) << "a new level scene";
+    EXPECT_EQ(again->currentScore, 0) << "with a board of its own";
     EXPECT_TRUE(again->ready());
     EXPECT_EQ(again->mapID, 1);
     EXPECT_EQ(GameState::state, GameState::State::Waiting);

@@ -31,11 +31,9 @@ inline int Ticks(float seconds) {
 
 class HudTest : public ::testing::Test {
 protected:
-    /// Opens level 1 from `levelJson`; the display has read the level once this returns.
+    /// Opens `levelJson` as level 1; the display has read the level once this returns.
     board::GameController* Open(const std::string& levelJson) {
-        content.WriteLevel(1, levelJson);
-        board::GameController* board = scene.Open(1);
-        EXPECT_TRUE(board && board->ready()) << board::GameController::LoadError();
+        board::GameController* board = scene.Open(levelJson);
         EXPECT_TRUE(top() && top()->initialised());
         return board;
     }
@@ -60,7 +58,6 @@ protected:
         Step();
     }
 
-    boardtest::ContentDir content;
     boardtest::LogCapture log;
     boardtest::LevelScene scene;
 };

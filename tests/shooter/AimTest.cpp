@@ -3,12 +3,15 @@
 // launcher, pulling back, and the pooled dots of the aim line.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <vector>
 
 #include "AimTestFixture.h"
 #include "board/Bubble.h"
 #include "board/pools/PoolObj.h"
+#include "engine/resources/JsonFields.h"
 #include "shooter/AimMath.h"
 #include "shooter/BoardContact.h"
 #include "shooter/LauncherValues.h"
@@ -255,35 +258,39 @@ TEST_F(AimTest, AimLineStreamsPooledDotsAlongTheFirstTwoSegments) {
 namespace {
 
 TEST(AimValuesTest, BadDesignerValuesAreNamedAndTheBuiltInsKept) {
-    boardtest::ContentDir content;
     struct Case {
         const char* section;
         const char* message;
     };
     const Case cases[] = {
-        {R"("bullet": {"unit": 0})", R"("bullet.unit" must be above)"},
-        {R"("bullet": {"speed": "fast"})", R"("bullet.speed" must be a number)"},
-        {R"("launcher": {"maxAnlge": 200})", R"("launcher.maxAnlge" must be at most 180)"},
-        {R"("launcher": {"dotCount": 2.5})", R"("launcher.dotCount" must be a whole number)"},
-        {R"("launcher": {"position": [1]})", R"("launcher.position" must be two numbers)"},
-        {R"("fall": {"underBottomY": 0})", R"("fall.underBottomY" must lie below)"},
-        {R"("fall": 3)", R"("fall" must be an object)"},
+        {R"("bullet": {"unit": 0})", "F.json: bullet.unit: must be above 0.005"},
+        {R"("bullet": {"speed": "fast"})", "F.json: bullet.speed: expected a number"},
+        {R"("launcher": {"maxAnlge": 200})", "F.json: launcher.maxAnlge: must be at most 180"},
+        {R"("launcher": {"dotCount": 2.5})", "F.json: launcher.dotCount: expected an integer"},
+        {R"("launcher": {"dotCount": 20000})",
+         "F.json: launcher.dotCount: must be a whole number from 0 to 10000"},
+        {R"("launcher": {"position": [1]})",
+         "F.json: launcher.position: expected two numbers [x, y]"},
+        {R"("fall": {"underBottomY": 0})",
+         "F.json: fall.underBottomY: must lie below fall.groundY"},
+        {R"("fall": 3)", "F.json: fall: expected an object"},
     };
     for (const Case& c : cases) {
-        content.Write("Scenes/MainGame.json", std::string("{") + c.section + "}");
+        const engine::Json doc = engine::Json::parse(std::string("{") + c.section + "}");
+        engine::FieldReport report("F.json");
         shooter::LauncherValues values;
         values.unit = 0.25f;
-        std::string error;
-        EXPECT_FALSE(shooter::LauncherValues::Load("Scenes/MainGame", values, &error)) << c.section;
-        EXPECT_NE(error.find("Scenes/MainGame"), std::string::npos) << error;
-        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_FALSE(shooter::LauncherValues::Read(engine::JsonField(doc, report), values))
+            << c.section;
+        EXPECT_EQ(report.first(), c.message) << c.section;
         EXPECT_EQ(values.unit, 0.25f) << "nothing of a bad file is taken";
     }
-    content.Write("Scenes/MainGame.json",
-                  R"({"bullet": {"unit": 0.05}, "launcher": {"maxAnlge": 70}})");
+    const engine::Json doc =
+        engine::Json::parse(R"({"bullet": {"unit": 0.05}, "launcher": {"maxAnlge": 70}})");
+    engine::FieldReport report("F.json");
     shooter::LauncherValues values;
-    std::string error;
-    ASSERT_TRUE(shooter::LauncherValues::Load("Scenes/MainGame", values, &error)) << error;
+    ASSERT_TRUE(shooter::LauncherValues::Read(engine::JsonField(doc, report), values))
+        << report.first();
     EXPECT_EQ(values.unit, 0.05f);
     EXPECT_EQ(values.maxAnlge, 70.f);
     EXPECT_EQ(values.speed, shooter::LauncherValues{}.speed) << "a missing field keeps its value";

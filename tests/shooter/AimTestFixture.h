@@ -48,8 +48,7 @@ protected:
     /// Opens a level from its "bubbles" entries and puts the game in play with a
     /// `color` bubble in the hand.
     void Open(const std::string& bubbles, int steps = 20, BubbleColor color = BubbleColor::Red) {
-        content.WriteLevel(1, boardtest::LevelJson(R"({"type_4": 11})", bubbles, steps));
-        board = scene.Open(1);
+        board = scene.Open(boardtest::LevelJson(R"({"type_4": 11})", bubbles, steps));
         ASSERT_TRUE(board && board->ready()) << board::GameController::LoadError();
         gun = GunController::Instance;
         ASSERT_TRUE(gun && gun->bullet);
@@ -106,7 +105,6 @@ protected:
         return StepUntil([&] { return bullet->state == BulletState::Move; }, 1.f);
     }
 
-    boardtest::ContentDir content;
     boardtest::LogCapture log;
     boardtest::LevelScene scene;
     board::GameController* board = nullptr;

@@ -53,10 +53,9 @@ protected:
         base::GameManager::HELP_GAME = false;
     }
 
-    /// Writes `levelJson` as level `level` and opens it (the board set up, not started).
+    /// Opens `levelJson` as level `level` (the board set up, not started).
     void Open(const std::string& levelJson, int level = 1) {
-        content.WriteLevel(level, levelJson);
-        board = scene.Open(level);
+        board = scene.Open(levelJson, level);
         ASSERT_TRUE(board && board->ready()) << board::GameController::LoadError();
         gun = shooter::GunController::Instance;
         ASSERT_TRUE(gun);
@@ -135,7 +134,6 @@ protected:
 
     engine::HeadlessHost& host() { return scene.host(); }
 
-    ContentDir content;
     LogCapture log;
     LevelScene scene;
     board::GameController* board = nullptr;
