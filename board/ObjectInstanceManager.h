@@ -29,7 +29,7 @@ public:
     ITargetCounter* targetCounter = nullptr;
     ILevelPopups* popups = nullptr;
 
-    /// Becomes Instance and puts the game in the Waiting state.
+    /// Becomes Instance, resets the level's values and puts the game in the Waiting state.
     void Awake() override;
     void OnDestroy() override;
 };

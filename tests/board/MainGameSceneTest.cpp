@@ -182,6 +182,36 @@ TEST_F(MainGameSceneTest, ALevelHandedInNeedsNoFileAndPlaysUnderItsNumber) {
     EXPECT_EQ(GameController::LoadError(), "test level: steps_num: missing");
 }
 
+// Whatever the last level left in the class-wide values, a new level scene starts from
+// its own file and the defaults.
+TEST_F(MainGameSceneTest, ANewLevelInheritsNothingOfTheLastOne) {
+    GameController* board = scene.Open(LevelJson(R"({"type_1": 4})", Cell(1, 0, 1), 12));
+    ASSERT_TRUE(board && board->ready());
+    GameDefine::NUMBER_SUCCESS = 5;
+    GameDefine::USE_BOOSTER_COUNT = 3;
+    GameDefine::MAP_LEFT = 2.f;
+    GameDefine::BOTTOM_UI = 1.5f;
+    GameDefine::PLAYED = true;
+    base::GameManager::HELP_GAME = true;
+    base::GameManager::NEXT_LEVEL = true;
+    base::GameState::stateIngame = base::GameState::StateIngame::Wait;
+
+    board = scene.Open(LevelJson(R"({"type_4": 11})", Cell(1, 0, 1) + ", " + Cell(1, 0, 2), 9));
+    ASSERT_TRUE(board && board->ready());
+    EXPECT_EQ(GameDefine::NUMBER_SHOTS, 9);
+    EXPECT_EQ(GameDefine::ROW, 3);
+    EXPECT_EQ(base::GameManager::eMode, base::ModeGame::Pop_The_Top);
+    EXPECT_EQ(base::GameManager::countTarget, 11);
+    EXPECT_EQ(GameDefine::NUMBER_SUCCESS, 0);
+    EXPECT_EQ(GameDefine::USE_BOOSTER_COUNT, 0);
+    EXPECT_EQ(GameDefine::MAP_LEFT, 0.f);
+    EXPECT_EQ(GameDefine::BOTTOM_UI, 0.f);
+    EXPECT_FALSE(GameDefine::PLAYED);
+    EXPECT_FALSE(base::GameManager::HELP_GAME);
+    EXPECT_FALSE(base::GameManager::NEXT_LEVEL);
+    EXPECT_EQ(base::GameState::stateIngame, base::GameState::StateIngame::Free);
+}
+
 // The scene's values are read once and handed out by section; a bad value is named and
 // keeps its own part built in while the other parts are still read.
 TEST(MainGameValuesTest, EachPartTakesItsSectionAndABadOneKeepsItsBuiltIns) {
