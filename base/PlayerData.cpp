@@ -4,142 +4,144 @@
 #include <charconv>
 
 #include "base/GameDefine.h"
-#include "engine/prefs/PrefStore.h"
+#include "services/kernel/PlayerPrefInt.h"
+#include "services/kernel/PlayerPrefLong.h"
+#include "services/kernel/PlayerPrefString.h"
 
 namespace base {
 
 namespace {
 
-engine::PrefStore& Store() {
-    return engine::PrefStore::Default();
+using services::PlayerPrefInt;
+
+// A key whose default is written on the first read, so that it exists from then on.
+PlayerPrefInt Written(const char* key, int defaultValue) {
+    return PlayerPrefInt(key, defaultValue, PlayerPrefInt::Default::Written);
 }
 
-// Reads whose default is written on first read, so that the key exists from then on.
-int GetIntWritingDefault(const char* key, int defaultValue) {
-    auto& store = Store();
-    if (!store.HasKey(key)) store.SetInt(key, defaultValue);
-    return store.GetInt(key, defaultValue);
+// A key read with a default that is not written.
+PlayerPrefInt Read(const std::string& key, int defaultValue) {
+    return PlayerPrefInt(key, defaultValue, PlayerPrefInt::Default::Read);
 }
 
 }  // namespace
 
 int PlayerData::CurrentLevel() {
-    return GetIntWritingDefault(LEVEL, 1);
+    return Written(LEVEL, 1).Value();
 }
 void PlayerData::CurrentLevel(int level) {
-    Store().SetInt(LEVEL, level);
+    Written(LEVEL, 1).SetValue(level);
 }
 int PlayerData::BestLevelFinish() {
-    return GetIntWritingDefault(BEST_LEVEL_FINISH, 1);
+    return Written(BEST_LEVEL_FINISH, 1).Value();
 }
 void PlayerData::BestLevelFinish(int level) {
-    Store().SetInt(BEST_LEVEL_FINISH, level);
+    Written(BEST_LEVEL_FINISH, 1).SetValue(level);
 }
 
 std::string PlayerData::NumberStarKey(int levelID) {
     return std::string(NUMBER_STAR) + std::to_string(levelID);
 }
 int PlayerData::GetNumberStar(int levelID) {
-    return Store().GetInt(NumberStarKey(levelID), 0);
+    return Read(NumberStarKey(levelID), 0).Value();
 }
 void PlayerData::SetNumberStar(int levelID, int starNum) {
-    Store().SetInt(NumberStarKey(levelID), starNum);
+    Read(NumberStarKey(levelID), 0).SetValue(starNum);
 }
 
 int PlayerData::GetLives() {
-    return Store().GetInt(CURRENT_LIVE, GetMaxLive());
+    return Read(CURRENT_LIVE, GetMaxLive()).Value();
 }
 void PlayerData::SetLives(int lives) {
-    Store().SetInt(CURRENT_LIVE, std::clamp(lives, 0, GetMaxLive()));
+    Read(CURRENT_LIVE, GetMaxLive()).SetValue(std::clamp(lives, 0, GetMaxLive()));
 }
 int PlayerData::GetMaxLive() {
     return GameDefine::MAX_LIVE;
 }
 bool PlayerData::GetUnLimitLive() {
-    return Store().GetInt(UNLIMIT_LIVE, 0) == 1;
+    return Read(UNLIMIT_LIVE, 0).Value() == 1;
 }
 void PlayerData::SetUnLimitLive(int val) {
-    Store().SetInt(UNLIMIT_LIVE, val);
+    Read(UNLIMIT_LIVE, 0).SetValue(val);
 }
 std::int64_t PlayerData::GetTimeUnLimitLive() {
-    std::int64_t ticks = 0;
-    ParseTicks(Store().GetString(TIME_UNLIMIT_LIVE, "0"), ticks);
-    return ticks;
+    // An unreadable stamp counts as none (the stored preference reports it).
+    return services::PlayerPrefLong(TIME_UNLIMIT_LIVE).Value();
 }
 void PlayerData::SetTimeUnLimitLive(std::int64_t time) {
-    Store().SetString(TIME_UNLIMIT_LIVE, std::to_string(time));
+    services::PlayerPrefLong(TIME_UNLIMIT_LIVE).SetValue(time);
 }
 
 int PlayerData::GetSound() {
-    return GetIntWritingDefault(SETTING_SOUND, 1);
+    return Written(SETTING_SOUND, 1).Value();
 }
 void PlayerData::SetSound(int value) {
-    Store().SetInt(SETTING_SOUND, value);
+    Written(SETTING_SOUND, 1).SetValue(value);
 }
 int PlayerData::GetMusic() {
-    return GetIntWritingDefault(SETTING_MUSIC, 1);
+    return Written(SETTING_MUSIC, 1).Value();
 }
 void PlayerData::SetMusic(int value) {
-    Store().SetInt(SETTING_MUSIC, value);
+    Written(SETTING_MUSIC, 1).SetValue(value);
 }
 int PlayerData::GetColorSymbol() {
-    return Store().GetInt(SETTING_COLOR_SYMBOL, 1);
+    return Read(SETTING_COLOR_SYMBOL, 1).Value();
 }
 void PlayerData::SetColorSymbol(int value) {
-    Store().SetInt(SETTING_COLOR_SYMBOL, value);
+    Read(SETTING_COLOR_SYMBOL, 1).SetValue(value);
 }
 
 int PlayerData::GetTimePlayForDuration() {
-    return GetIntWritingDefault(TIME_PLAY_DURATION, 0);
+    return Written(TIME_PLAY_DURATION, 0).Value();
 }
 void PlayerData::SetTimePlayForDuration(int value) {
-    Store().SetInt(TIME_PLAY_DURATION, value);
+    Written(TIME_PLAY_DURATION, 0).SetValue(value);
 }
 int PlayerData::GetDuration_Avg() {
-    return GetIntWritingDefault(DURATION_AVG, 0);
+    return Written(DURATION_AVG, 0).Value();
 }
 void PlayerData::SetDuration_Avg(int value) {
-    Store().SetInt(DURATION_AVG, value);
+    Written(DURATION_AVG, 0).SetValue(value);
 }
 
 void PlayerData::SetValueRate() {
-    Store().SetInt(RATE_GAME, 1);
+    Read(RATE_GAME, 0).SetValue(1);
 }
 int PlayerData::GetValueRate() {
-    return Store().GetInt(RATE_GAME, 0);
+    return Read(RATE_GAME, 0).Value();
 }
 void PlayerData::SetCountLevelRate(int value) {
-    int count = value == 1 ? Store().GetInt(COUNT_LEVEL_RATE, 0) + 1 : 0;
-    Store().SetInt(COUNT_LEVEL_RATE, count);
+    PlayerPrefInt count = Read(COUNT_LEVEL_RATE, 0);
+    count.SetValue(value == 1 ? count.Value() + 1 : 0);
 }
 int PlayerData::GetCountLevelRate() {
-    return Store().GetInt(COUNT_LEVEL_RATE, 0);
+    return Read(COUNT_LEVEL_RATE, 0).Value();
 }
 
 bool PlayerData::IsFirstTimeOpenApp() {
-    return Store().GetInt(FIRST_TIME_OPEN_APP, 0) == 0;
+    return Read(FIRST_TIME_OPEN_APP, 0).Value() == 0;
 }
 void PlayerData::SetFirstTimeOpenApp() {
-    Store().SetInt(FIRST_TIME_OPEN_APP, 1);
+    Read(FIRST_TIME_OPEN_APP, 0).SetValue(1);
 }
 
 bool PlayerData::HasKey(const std::string& key) {
-    return Store().HasKey(key);
+    return PlayerPrefInt(key).HasKey();
 }
 int PlayerData::GetInt(const std::string& key) {
-    return Store().GetInt(key);
+    return PlayerPrefInt(key).Value();
 }
 int PlayerData::GetInt(const std::string& key, int defaultValue) {
-    return Store().GetInt(key, defaultValue);
+    return Read(key, defaultValue).Value();
 }
 void PlayerData::SetInt(const std::string& key, int value) {
-    Store().SetInt(key, value);
+    PlayerPrefInt(key).SetValue(value);
 }
 std::string PlayerData::GetString(const std::string& key, const std::string& defaultValue) {
-    return Store().GetString(key, defaultValue);
+    return services::PlayerPrefString(key, defaultValue).Value();
 }
 void PlayerData::SetString(const std::string& key, const std::string& value) {
-    Store().SetString(key, value);
+    services::PlayerPrefString(key, "").SetValue(value);
 }
 
 bool PlayerData::ParseTicks(const std::string& text, std::int64_t& out) {

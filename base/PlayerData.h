@@ -1,6 +1,7 @@
-// PlayerData: the game's progress and settings, as named accessors over the
-// process-wide preference store (engine::PrefStore::Default()). Nothing is cached:
-// every call reads or writes the store. Also two values that live for the run only.
+// PlayerData: the game's progress and settings, as named accessors over the stored
+// preferences of the service layer (services::PlayerPrefInt and its kin, on the
+// process-wide preference store). Nothing is cached: every call reads or writes the
+// store. Also two values that live for the run only.
 #pragma once
 
 #include <cstdint>

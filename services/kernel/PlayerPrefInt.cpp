@@ -8,16 +8,20 @@ PlayerPrefInt::PlayerPrefInt(std::string key) : _name(std::move(key)) {}
 
 PlayerPrefInt::PlayerPrefInt(PlayerPrefEnum key) : _name(KeyOf(key)) {}
 
-PlayerPrefInt::PlayerPrefInt(std::string key, int defaultValue) : _name(std::move(key)) {
-    if (!HasKey()) engine::PrefStore::Default().SetInt(_name, defaultValue);
+PlayerPrefInt::PlayerPrefInt(std::string key, int defaultValue, Default kind)
+    : _name(std::move(key)) {
+    if (kind == Default::Read)
+        _default = defaultValue;
+    else if (!HasKey())
+        engine::PrefStore::Default().SetInt(_name, defaultValue);
 }
 
 int PlayerPrefInt::Value() const {
-    return engine::PrefStore::Default().GetInt(_name, 0);
+    return engine::PrefStore::Default().GetInt(_name, _default);
 }
 
 void PlayerPrefInt::SetValue(int value) {
-    if (Value() == value) return;
+    if (HasKey() && Value() == value) return;
     engine::PrefStore::Default().SetInt(_name, value);
     if (OnChanged) OnChanged(value);
 }
@@ -27,7 +31,7 @@ bool PlayerPrefInt::BoolValue() const {
 }
 
 void PlayerPrefInt::SetBoolValue(bool value) {
-    if (BoolValue() == value) return;
+    if (HasKey() && BoolValue() == value) return;
     const int stored = value ? 1 : 0;
     engine::PrefStore::Default().SetInt(_name, stored);
     if (OnChanged) OnChanged(stored);

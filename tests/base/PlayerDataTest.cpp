@@ -117,6 +117,33 @@ TEST_F(PlayerDataTest, TickCountsBeyondThirtyTwoBitsRoundTripAsText) {
     }
 }
 
+// Progress saved as plain rows of the store (as every earlier version saved it) reads
+// the same, and writes land as the same rows, also when the value equals the default.
+TEST_F(PlayerDataTest, SavedRowsReadTheSameAndWritesLandAsTheSameRows) {
+    store.SetInt("level", 14);
+    store.SetInt("current_live", 2);
+    store.SetInt("NumberStar_13", 3);
+    store.SetString("time_unlimit_live", "638400000000000000");
+    store.SetInt("setting_color_symbol", 0);
+    EXPECT_EQ(PlayerData::CurrentLevel(), 14);
+    EXPECT_EQ(PlayerData::GetLives(), 2);
+    EXPECT_EQ(PlayerData::GetNumberStar(13), 3);
+    EXPECT_EQ(PlayerData::GetTimeUnLimitLive(), 638'400'000'000'000'000LL);
+    EXPECT_EQ(PlayerData::GetColorSymbol(), 0);
+
+    PrefStore fresh(":memory:");
+    PrefStore::SetDefault(&fresh);
+    PlayerData::SetLives(0);  // a read default of 5 must not swallow it
+    PlayerData::SetNumberStar(4, 0);
+    PlayerData::SetColorSymbol(1);
+    PlayerData::SetInt("custom", 0);
+    for (const char* key : {"current_live", "NumberStar_4", "setting_color_symbol", "custom"})
+        EXPECT_TRUE(fresh.HasKey(key)) << key;
+    EXPECT_EQ(fresh.GetInt("current_live", -1), 0);
+    EXPECT_EQ(PlayerData::GetLives(), 0);
+    EXPECT_EQ(fresh.GetInt("setting_color_symbol", -1), 1);
+}
+
 TEST(PlayerDataFile, ValuesSurviveClosingAndReopeningTheStore) {
     auto path = std::filesystem::temp_directory_path() /
                 ("playerdata_" + std::to_string(::getpid()) + ".db");

@@ -101,6 +101,24 @@ TEST_F(PlayerPrefTest, IntDefaultIsWrittenOnlyWhenAbsentAndEnumKeysArePrefixed) 
     EXPECT_EQ(PlayerPrefInt(PlayerPrefEnum::played).key(), "extra_played");
 }
 
+TEST_F(PlayerPrefTest, IntReadDefaultIsNotWrittenAndAFirstWriteAlwaysLands) {
+    PlayerPrefInt lives("current_live", 5, PlayerPrefInt::Default::Read);
+    EXPECT_EQ(lives.Value(), 5);
+    EXPECT_FALSE(store.HasKey("current_live"));
+    std::vector<int> seen;
+    lives.OnChanged = [&](int v) { seen.push_back(v); };
+    lives.SetValue(0);
+    EXPECT_EQ(store.GetInt("current_live", -1), 0) << "0 is stored although it reads 0 elsewhere";
+    EXPECT_EQ(lives.Value(), 0);
+    lives.SetValue(0);
+    EXPECT_EQ(seen, (std::vector<int>{0})) << "only the first write was a change";
+
+    PlayerPrefInt flag("flag");
+    flag.SetBoolValue(false);
+    EXPECT_TRUE(store.HasKey("flag"));
+    EXPECT_EQ(store.GetInt("flag", -1), 0);
+}
+
 TEST_F(PlayerPrefTest, LongKeepsEverySixtyFourBitValueAcrossReopen) {
     for (std::int64_t v : {std::numeric_limits<std::int64_t>::min(), std::int64_t{-1},
                            std::int64_t{1} << 40, std::numeric_limits<std::int64_t>::max()}) {
