@@ -95,7 +95,7 @@ std::optional<MainGameValues> MainGameValues::Load(const std::string& resource,
 }
 
 void BuildMainGameScene(engine::Scene& scene) {
-    art::BubbleArt::Generate();
+    art::BubbleArt::Register();
 
     std::string error;
     std::optional<MainGameValues> loaded = MainGameValues::Load(MainGameValues::kResource, &error);

@@ -238,7 +238,7 @@ std::optional<HudValues> HudValues::Load(const std::string& resource, std::strin
 }
 
 void BuildHud(engine::Scene& scene) {
-    HudArt::Generate();
+    HudArt::Register();
     std::string error;
     std::optional<HudValues> loaded = HudValues::Load(board::MainGameValues::kResource, &error);
     if (!loaded) engine::Log::Error(error + " (the head-up display keeps its built-in values)");

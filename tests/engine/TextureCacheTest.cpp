@@ -1,6 +1,6 @@
 // Pictures made on first use: a registered picture has its size at once and its pixels
-// from the first read, pointers stay valid, and the renderer paints what it is about to
-// draw and nothing else.
+// from the first read, painting all together gives the pixels of painting one by one,
+// pointers stay valid, and the renderer paints what it is about to draw and nothing else.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "RenderTestFixture.h"
 #include "engine/core/Log.h"
 #include "engine/host/HeadlessHost.h"
+#include "engine/procedural/Painter.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
@@ -19,6 +20,7 @@
 namespace {
 using namespace engine;
 using namespace rendertest;
+namespace paint = engine::paint;
 
 /// A recipe filling its texture with one colour, counting how often it runs.
 TextureRecipe Counted(int w, int h, Color32 fill, std::atomic<int>& runs) {
@@ -98,6 +100,64 @@ TEST(TextureCacheTest, ANameKeepsItsPictureAndEveryPointerStaysValid) {
     EXPECT_EQ(t->GetPixel(3, 3), (Color32{0, 0, 255, 255}));
     EXPECT_EQ(t->name, "badge");
     EXPECT_NE(t->id(), oldId) << "a new id makes the backends upload the new pixels";
+}
+
+TEST(TextureCacheTest, PaintingAllTogetherGivesThePixelsOfPaintingOneByOne) {
+    using Make = TextureRecipe (*)();
+    const std::vector<std::pair<std::string, Make>> pictures = {
+        {"glow",
+         [] {
+             return paint::GlowPicture(96, {1, 0.8f, 0.3f, 0.9f});
+         }},
+        {"panel",
+         [] {
+             return paint::PanelPicture(120, 80, 18, {{1, 1, 1, 1}, {0.4f, 0.2f, 0.6f, 1}}, 4,
+                                        {0.9f, 0.7f, 0.1f, 1});
+         }},
+        {"star",
+         [] {
+             return paint::StarPicture(64, {1, 0.8f, 0.2f, 1});
+         }},
+        {"heart",
+         [] {
+             return paint::IconPicture(paint::Icon::Heart, 48, {1, 0.2f, 0.3f, 1});
+         }},
+        {"lock",
+         [] {
+             return paint::IconPicture(paint::Icon::Lock, 48, {0.7f, 0.7f, 0.8f, 1});
+         }},
+        {"arrow",
+         [] {
+             return paint::IconPicture(paint::Icon::Arrow, 40, {0.2f, 0.9f, 0.3f, 1});
+         }},
+        {"check",
+         [] {
+             return paint::IconPicture(paint::Icon::Check, 40, {1, 1, 1, 1});
+         }},
+        {"cross",
+         [] {
+             return paint::IconPicture(paint::Icon::Cross, 40, {1, 0, 0, 1});
+         }},
+    };
+    TextureCache together, oneByOne;
+    for (const auto& [name, make] : pictures) {
+        together.Register(name, make());
+        oneByOne.Register(name, make());
+    }
+    together.PaintAll();
+    EXPECT_EQ(together.paintedCount(), pictures.size());
+    for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
+        SCOPED_TRACE(it->first);
+        const Texture* a = together.Find(it->first);
+        const Texture* b = oneByOne.Find(it->first);
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(a->painted());
+        EXPECT_FALSE(b->painted());
+        EXPECT_EQ(b->pixels(), a->pixels());
+        Texture eager(it->second().width, it->second().height);
+        it->second().paint(eager);
+        EXPECT_EQ(a->pixels(), eager.pixels()) << "as painting into a texture of one's own";
+    }
 }
 
 TEST(TextureCacheTest, ThreadsReadingAPictureTogetherSeeItPaintedOnce) {
