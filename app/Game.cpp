@@ -19,7 +19,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/WindowHost.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/procedural/Art.h"
+#include "engine/procedural/Painter.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
@@ -36,15 +36,44 @@ constexpr engine::Color kBubbleColors[] = {
     {0.98f, 0.82f, 0.20f, 1},
 };
 
-// The pictures of the placeholder scene; kept if the game's own art made them already.
-void GenerateBootArt() {
+// A glossy bubble of the placeholder: a shaded sphere of `base`, light bounced from
+// below, a dark rim and the specular highlight.
+void PaintPlaceholderBubble(engine::Texture& t, engine::Color base) {
+    namespace paint = engine::paint;
+    using engine::Color;
+    using engine::Vector2;
+    const float s = float(t.width());
+    const Vector2 c{s * 0.5f, s * 0.5f};
+    const float r = s * 0.5f - 1.f;
+    const Vector2 focus{s * 0.36f, s * 0.32f};
+    const Color light = paint::Lighter(base, 0.55f), mid = base, dark = paint::Darker(base, 0.45f);
+    const float reach = r + (focus - c).magnitude();
+    paint::Fill(
+        t, paint::PixelBox::Span(c.x - r, c.y - r, c.x + r, c.y + r),
+        [&](Vector2 p) { return paint::sdf::Circle(p, c, r); },
+        [&](Vector2 p, float) {
+            float k = engine::Mathf::Clamp01((p - focus).magnitude() / reach);
+            return k < 0.55f ? Color::Lerp(light, mid, k / 0.55f)
+                             : Color::Lerp(mid, dark, (k - 0.55f) / 0.45f);
+        });
+    paint::Glow(t, {s * 0.62f, s * 0.74f}, s * 0.26f,
+                paint::WithAlpha(paint::Lighter(base, 0.4f), 0.45f), 1.5f);
+    paint::Ring(t, c, r - s * 0.015f, s * 0.03f, paint::WithAlpha(dark, 0.55f));
+    paint::Glow(t, {s * 0.36f, s * 0.30f}, s * 0.22f, Color{1, 1, 1, 0.45f}, 2.f);
+    paint::FillEllipse(t, {s * 0.35f, s * 0.27f}, {s * 0.13f, s * 0.08f}, Color{1, 1, 1, 0.85f});
+    paint::FillCircle(t, {s * 0.62f, s * 0.22f}, s * 0.035f,
+                      {Color{1, 1, 1, 0.7f}, Color{1, 1, 1, 0.5f}});
+}
+
+// The pictures of the placeholder scene; kept if the game's own art registered them.
+void RegisterBootArt() {
     auto& cache = engine::TextureCache::Main();
-    for (int i = 0; i < 7; ++i) {
-        std::string name = "bubble_normal_" + std::to_string(i + 1);
-        if (!cache.Contains(name)) cache.Add(name, engine::Art::Bubble(128, kBubbleColors[i]));
-    }
-    if (!cache.Contains("glow_soft"))
-        cache.Add("glow_soft", engine::Art::GlowTexture(128, {1, 1, 1, 0.6f}));
+    for (int i = 0; i < 7; ++i)
+        cache.Register("bubble_normal_" + std::to_string(i + 1),
+                       {128, 128, [base = kBubbleColors[i]](engine::Texture& t) {
+                            PaintPlaceholderBubble(t, base);
+                        }});
+    cache.Register("glow_soft", engine::paint::GlowPicture(128, {1, 1, 1, 0.6f}));
 }
 
 // Bobs a bubble of the placeholder scene up and down.
@@ -65,7 +94,7 @@ private:
 // Until the loading scene exists the game starts in a placeholder scene: a few
 // glossy bubbles under the title.
 void BuildBootScene(engine::Scene& scene) {
-    GenerateBootArt();
+    RegisterBootArt();
     auto* cam = scene.CreateObject("Main Camera")->AddComponent<engine::Camera>();
     // Tall screens see more height rather than losing the sides.
     cam->orthographicSize = std::max(5.f, 3.f / cam->aspect());

@@ -1,5 +1,6 @@
-// Board set-up of the largest shipped level: parsing its file, and building the level
-// scene up to its first frame (catalogue, pools, grid and every bubble).
+// Board set-up of the largest shipped level: parsing its file, building the level scene
+// up to its first frame (catalogue, pools, grid and every bubble), and the board's
+// pictures: registering them, and painting them all.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,9 +9,11 @@
 #include "base/PlayerData.h"
 #include "board/GameController.h"
 #include "board/MapLoader.h"
+#include "board/art/BubbleArt.h"
 #include "engine/core/Log.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
 #include "scenes/MainGameScene.h"
@@ -51,8 +54,8 @@ void BM_BuildLargestLevel(benchmark::State& state) {
     runtime.sceneManager().Register(base::GameManager::SCENE_MAINSCENE, [](engine::Scene& scene) {
         scenes::BuildMainGameScene(scene);
     });
-    // The first build also draws the board's pictures and the sound manager's voices,
-    // which the game does once per run.
+    // The first build also registers the pictures and synthesises the sound manager's
+    // voices, which the game does once per run; a headless build paints no picture.
     runtime.sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
     host.Step(2);
     std::int32_t bubbles = 0;
@@ -72,5 +75,34 @@ void BM_BuildLargestLevel(benchmark::State& state) {
     engine::Log::SetEcho(true);
 }
 BENCHMARK(BM_BuildLargestLevel)->Unit(benchmark::kMillisecond);
+
+void BM_RegisterBoardPictures(benchmark::State& state) {
+    engine::PrefStore prefs(":memory:");
+    engine::PrefStore::SetDefault(&prefs);
+    for (auto _ : state) {
+        engine::TextureCache cache;
+        board::art::BubbleArt::Register(cache);
+        benchmark::DoNotOptimize(cache.size());
+    }
+    engine::PrefStore::SetDefault(nullptr);
+}
+BENCHMARK(BM_RegisterBoardPictures)->Unit(benchmark::kMicrosecond);
+
+// Every board picture painted together on all cores: the most a frame could ask for
+// (a level's first frame paints the few dozen it shows).
+void BM_PaintBoardPictures(benchmark::State& state) {
+    engine::PrefStore prefs(":memory:");
+    engine::PrefStore::SetDefault(&prefs);
+    std::size_t count = 0;
+    for (auto _ : state) {
+        engine::TextureCache cache;
+        board::art::BubbleArt::Register(cache);
+        cache.PaintAll();
+        count = cache.paintedCount();
+    }
+    state.counters["pictures"] = static_cast<double>(count);
+    engine::PrefStore::SetDefault(nullptr);
+}
+BENCHMARK(BM_PaintBoardPictures)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

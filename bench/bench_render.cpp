@@ -7,7 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/platform/OffscreenHost.h"
 #include "engine/platform/Screen.h"
-#include "engine/procedural/Art.h"
+#include "engine/procedural/Painter.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/Runtime.h"
@@ -21,22 +21,35 @@ constexpr Color kColors[] = {{0.20f, 0.45f, 0.95f, 1}, {0.15f, 0.80f, 0.90f, 1},
                              {0.60f, 0.30f, 0.85f, 1}, {0.95f, 0.45f, 0.70f, 1},
                              {0.98f, 0.82f, 0.20f, 1}, {0.55f, 0.55f, 0.60f, 1}};
 
-// What the game's start-up will generate: 40 bubbles, 20 icons, panels, glows, stars.
-void GenerateStartupArt(TextureCache& cache) {
+// A glossy ball of 128 pixels.
+TextureRecipe Ball(Color color) {
+    return {128, 128, [color](Texture& t) {
+                const Vector2 c{64, 64};
+                paint::Glossy(
+                    t, paint::PixelBox::Around(c, 60),
+                    [c](Vector2 p) { return paint::sdf::Circle(p, c, 60.f); }, color, 60.f);
+                paint::Highlight(t, c, 60.f);
+            }};
+}
+
+// What a game's start-up registers: 40 balls, 20 icons, panels, glows, stars.
+void RegisterStartupArt(TextureCache& cache) {
     for (int i = 0; i < 40; ++i)
-        cache.Add("bubble_" + std::to_string(i), Art::Bubble(128, kColors[i % 8]));
-    const Art::Icon icons[] = {Art::Icon::Heart, Art::Icon::Lock, Art::Icon::Arrow,
-                               Art::Icon::Check, Art::Icon::Cross};
+        cache.Register("bubble_" + std::to_string(i), Ball(kColors[i % 8]));
+    const paint::Icon icons[] = {paint::Icon::Heart, paint::Icon::Lock, paint::Icon::Arrow,
+                                 paint::Icon::Check, paint::Icon::Cross};
     for (int i = 0; i < 20; ++i)
-        cache.Add("icon_" + std::to_string(i), Art::IconTexture(icons[i % 5], 96, kColors[i % 8]));
+        cache.Register("icon_" + std::to_string(i),
+                       paint::IconPicture(icons[i % 5], 96, kColors[i % 8]));
     for (int i = 0; i < 6; ++i)
-        cache.Add("panel_" + std::to_string(i),
-                  Art::Panel(600, 420, 40, {{0.98f, 0.93f, 0.80f, 1}, {0.90f, 0.76f, 0.55f, 1}}, 6,
-                             {0.45f, 0.25f, 0.10f, 1}));
+        cache.Register(
+            "panel_" + std::to_string(i),
+            paint::PanelPicture(600, 420, 40, {{0.98f, 0.93f, 0.80f, 1}, {0.90f, 0.76f, 0.55f, 1}},
+                                6, {0.45f, 0.25f, 0.10f, 1}));
     for (int i = 0; i < 4; ++i)
-        cache.Add("glow_" + std::to_string(i), Art::GlowTexture(128, kColors[i]));
+        cache.Register("glow_" + std::to_string(i), paint::GlowPicture(128, kColors[i]));
     for (int i = 0; i < 3; ++i)
-        cache.Add("star_" + std::to_string(i), Art::StarTexture(128, kColors[6]));
+        cache.Register("star_" + std::to_string(i), paint::StarPicture(128, kColors[6]));
 }
 
 struct World {
@@ -69,10 +82,10 @@ void AddSprites(World& w, TextureCache& cache, int count, bool rotated) {
 void DrawSprites(benchmark::State& state, bool rotated) {
     TextureCache cache;
     for (int i = 0; i < 40; ++i)
-        cache.Add("bubble_" + std::to_string(i), Art::Bubble(128, kColors[i % 8]));
+        cache.Register("bubble_" + std::to_string(i), Ball(kColors[i % 8]));
     World w;
     AddSprites(w, cache, static_cast<int>(state.range(0)), rotated);
-    w.host.Render();  // uploads
+    w.host.Render();  // paints and uploads
     for (auto _ : state) w.host.Render();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -87,21 +100,33 @@ void BM_Draw500RotatedSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_Draw500RotatedSprites)->Arg(500)->Unit(benchmark::kMillisecond);
 
-void BM_GenerateStartupArt(benchmark::State& state) {
+void BM_RegisterStartupArt(benchmark::State& state) {
     for (auto _ : state) {
         TextureCache cache;
-        GenerateStartupArt(cache);
+        RegisterStartupArt(cache);
+        benchmark::DoNotOptimize(cache.size());
+    }
+}
+BENCHMARK(BM_RegisterStartupArt)->Unit(benchmark::kMicrosecond);
+
+// Painting every picture registered, on all cores (a frame paints only those it shows).
+void BM_PaintStartupArt(benchmark::State& state) {
+    for (auto _ : state) {
+        TextureCache cache;
+        RegisterStartupArt(cache);
+        cache.PaintAll();
         benchmark::DoNotOptimize(cache.pixelCount());
     }
 }
-BENCHMARK(BM_GenerateStartupArt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintStartupArt)->Unit(benchmark::kMillisecond);
 
-// From nothing to the first drawn frame: art, runtime, surface, a scene with
-// sprites and a canvas with text, one tick and one frame.
+// From nothing to the first drawn frame: art registered, runtime, surface, a scene
+// with sprites and a canvas with text, one tick and one frame (which paints the
+// pictures it shows).
 void BM_StartupToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         TextureCache cache;
-        GenerateStartupArt(cache);
+        RegisterStartupArt(cache);
         World w;
         AddSprites(w, cache, 60, false);
         auto* co = w.scene->CreateObject("Canvas");

@@ -90,7 +90,7 @@ MainGameValues MainGameValues::Load(const std::string& resource) {
 }
 
 void BuildMainGameScene(engine::Scene& scene, MainGameSetup setup) {
-    board::art::BubbleArt::Generate();
+    board::art::BubbleArt::Register();
     const MainGameValues& values = setup.values;
 
     engine::GameObject* cameraObject = scene.CreateObject("Main Camera");

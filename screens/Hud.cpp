@@ -177,7 +177,7 @@ bool HudValues::Read(const engine::JsonField& root, HudValues& out) {
 }
 
 void BuildHud(engine::Scene& scene, const HudValues& values) {
-    HudArt::Generate();
+    HudArt::Register();
 
     engine::GameObject* canvasObject = scene.CreateObject("UICanvas");
     auto* canvas = canvasObject->AddComponent<engine::Canvas>();

@@ -1,6 +1,6 @@
-// HudArt: the pictures of the level's head-up display, drawn by code once into the
-// texture cache: the top bar's panel, the target plate, the star bar and its fill,
-// empty and earned stars, the glow on an earned star, the moves badge of the
+// HudArt: the pictures of the level's head-up display, drawn by code into the texture
+// cache when first shown: the top bar's panel, the target plate, the star bar and its
+// fill, empty and earned stars, the glow on an earned star, the moves badge of the
 // launcher, the few-moves banner, the booster finger, and the end card with its
 // button. The target icons reuse the board's buddy pictures.
 #pragma once
@@ -36,9 +36,10 @@ struct HudArt {
     static constexpr const char* kButton = "hud_button";
     static constexpr const char* kRibbon = "hud_ribbon";
 
-    /// Draws every picture into the main cache; later calls do nothing while it holds them.
-    static void Generate();
-    static void Generate(engine::TextureCache& cache);
+    /// Registers every picture with the main cache (or `cache`); they are painted when
+    /// first needed. Later calls keep the pictures registered before.
+    static void Register();
+    static void Register(engine::TextureCache& cache);
 
     /// The catalogue's target icons by index: 0 winged buddy (Drop_The_Buddies), 1 buddy
     /// face (Free_The_Buddies), 2 rotating-board buddy (Buddy_Middle), 3 top wing (Pop_The_Top).

@@ -12,7 +12,7 @@
 #include "board/art/BubbleArt.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/procedural/Art.h"
+#include "engine/procedural/Painter.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/JsonFields.h"
@@ -135,9 +135,8 @@ BulletPreload* BulletPreload::Build(engine::Transform& gun, const PreloadValues&
     subRender->sortingOrder = 20;
     engine::GameObject* glow = scene.CreateObject("ActiveEffect", &subObject->transform);
     auto* glowRender = glow->AddComponent<engine::SpriteRenderer>();
-    engine::TextureCache& cache = engine::TextureCache::Main();
-    if (!cache.Contains(kGlowTexture))
-        cache.Add(kGlowTexture, engine::Art::GlowTexture(128, {1.f, 0.95f, 0.7f, 0.75f}));
+    engine::TextureCache::Main().Register(
+        kGlowTexture, engine::paint::GlowPicture(128, {1.f, 0.95f, 0.7f, 0.75f}));
     glowRender->sprite = engine::Sprite::Named(kGlowTexture, 96.f);
     glowRender->sortingOrder = 19;
     glow->SetActive(false);

@@ -9,7 +9,7 @@
 #include "board/pools/PoolObj.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
-#include "engine/procedural/Art.h"
+#include "engine/procedural/Painter.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
@@ -133,32 +133,36 @@ Bullet* BuildBullet(engine::Scene& scene, engine::Transform& gun, const Launcher
     return bullet;
 }
 
+// The wooden stand under the character, with its shadow.
+void PaintBase(engine::Texture& t) {
+    namespace paint = engine::paint;
+    paint::FillEllipse(t, {160.f, 100.f}, {150.f, 22.f}, {0.05f, 0.08f, 0.16f, 0.45f});
+    paint::RoundedRect(t, {40.f, 40.f, 240.f, 62.f}, 28.f,
+                       {{0.62f, 0.42f, 0.25f, 1.f}, {0.36f, 0.22f, 0.12f, 1.f}}, 5.f,
+                       {0.24f, 0.13f, 0.06f, 1.f});
+    paint::RoundedRect(t, {70.f, 20.f, 180.f, 34.f}, 16.f,
+                       {{0.86f, 0.68f, 0.38f, 1.f}, {0.6f, 0.42f, 0.22f, 1.f}}, 4.f,
+                       {0.3f, 0.18f, 0.08f, 1.f});
+}
+
+// The glowing ring that holds the loaded bubble.
+void PaintHolder(engine::Texture& t) {
+    namespace paint = engine::paint;
+    paint::Glow(t, {96.f, 96.f}, 94.f, {1.f, 0.95f, 0.75f, 0.35f});
+    paint::Ring(t, {96.f, 96.f}, 74.f, 7.f, {1.f, 0.9f, 0.6f, 0.85f});
+}
+
 }  // namespace
 
-void LauncherArt::Generate() {
+void LauncherArt::Register() {
     engine::TextureCache& cache = engine::TextureCache::Main();
-    if (!cache.Contains(kBase)) {
-        engine::Texture t(320, 128);
-        engine::Art::FillEllipse(t, {160.f, 100.f}, {150.f, 22.f}, {0.05f, 0.08f, 0.16f, 0.45f});
-        engine::Art::RoundedRect(t, {40.f, 40.f, 240.f, 62.f}, 28.f,
-                                 {{0.62f, 0.42f, 0.25f, 1.f}, {0.36f, 0.22f, 0.12f, 1.f}}, 5.f,
-                                 {0.24f, 0.13f, 0.06f, 1.f});
-        engine::Art::RoundedRect(t, {70.f, 20.f, 180.f, 34.f}, 16.f,
-                                 {{0.86f, 0.68f, 0.38f, 1.f}, {0.6f, 0.42f, 0.22f, 1.f}}, 4.f,
-                                 {0.3f, 0.18f, 0.08f, 1.f});
-        cache.Add(kBase, std::move(t));
-    }
-    if (!cache.Contains(kHolder)) {
-        engine::Texture t(192, 192);
-        engine::Art::Glow(t, {96.f, 96.f}, 94.f, {1.f, 0.95f, 0.75f, 0.35f});
-        engine::Art::Ring(t, {96.f, 96.f}, 74.f, 7.f, {1.f, 0.9f, 0.6f, 0.85f});
-        cache.Add(kHolder, std::move(t));
-    }
+    cache.Register(kBase, {320, 128, PaintBase});
+    cache.Register(kHolder, {192, 192, PaintHolder});
 }
 
 GunController* BuildLauncher(engine::Scene& scene, board::PoolObj* pool,
                              const LauncherValues& values, const PreloadValues& preloadValues) {
-    LauncherArt::Generate();
+    LauncherArt::Register();
 
     SetUpLayers(scene, values);
     BuildGround(scene, values);

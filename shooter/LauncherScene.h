@@ -21,8 +21,8 @@ struct PreloadValues;
 struct LauncherArt {
     static constexpr const char* kBase = "launcher_base";
     static constexpr const char* kHolder = "launcher_holder";
-    /// Draws them into the main texture cache unless it holds them already.
-    static void Generate();
+    /// Registers them with the main texture cache (painted when first shown).
+    static void Register();
 };
 
 /// Builds the launcher objects from their designer values; the launcher enters itself in

@@ -2,15 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <functional>
-#include <thread>
-#include <vector>
 
 #include "base/PlayerData.h"
 #include "board/art/BubblePictures.h"
-#include "board/art/Painter.h"
-#include "engine/core/Log.h"
+#include "engine/procedural/Painter.h"
 #include "engine/render/Texture.h"
 
 namespace board::art {
@@ -290,105 +285,42 @@ engine::Color BubbleArt::Tint(BubbleColor color) {
 }
 
 engine::Color BubbleArt::Light(BubbleColor color) {
-    return Mix(Pictures::Hue(color), Color::White(), 0.5f);
+    return engine::paint::Mix(Pictures::Hue(color), engine::Color::White(), 0.5f);
 }
 
-namespace {
-engine::TextureCache* generatedInto = nullptr;
+void BubbleArt::Register() {
+    Register(engine::TextureCache::Main());
 }
 
-bool BubbleArt::IsGenerated() {
-    return generatedInto && generatedInto->Contains(Names().plain[0][1]);
-}
-
-void BubbleArt::Generate() {
-    Generate(engine::TextureCache::Main());
-}
-
-namespace {
-
-/// One piece of drawing work: the pictures it makes, by name.
-struct Job {
-    std::function<void(std::vector<std::pair<const std::string*, engine::Texture>>&)> draw;
-    std::vector<std::pair<const std::string*, engine::Texture>> out;
-};
-
-std::vector<Job> Jobs() {
-    const auto& n = Names();
-    std::vector<Job> jobs;
-    auto job = [&](auto fn) { jobs.push_back({fn, {}}); };
-    // One job per kind: its colours share one shading map.
-    for (int t = 0; t < kBubbleTypeCount; ++t) {
-        job([&n, t](auto& out) {
-            auto type = static_cast<BubbleType>(t);
-            int colors = HasColoredPictures(type) ? kColors : 1;
-            for (int c = 0; c < colors; ++c) {
-                auto color = static_cast<BubbleColor>(c);
-                engine::Texture plain = Pictures::Bubble(type, color, false);
-                if (c != 0)
-                    out.emplace_back(&n.symbol[t][c], Pictures::WithSymbol(plain, type, color));
-                // The change and add-bubble decorations wear the same pictures.
-                if (type == BubbleType::ChangeBubble2 || type == BubbleType::BubbleAddBubble2) {
-                    engine::Texture skin(plain.width(), plain.height());
-                    skin.mutablePixels() = plain.pixels();
-                    out.emplace_back(&n.skins[type == BubbleType::ChangeBubble2 ? 1 : 2][c],
-                                     std::move(skin));
-                }
-                out.emplace_back(&n.plain[t][c], std::move(plain));
-            }
-            for (int l = 0; l < LevelsOf(type); ++l)
-                out.emplace_back(&n.levels[t][l], Pictures::Level(type, l));
-        });
-    }
-    for (int c = 0; c < kColors; ++c)
-        job([&n, c](auto& out) {
-            auto color = static_cast<BubbleColor>(c);
-            out.emplace_back(&n.symbols[c], Pictures::Symbol(color));
-            out.emplace_back(&n.skins[0][c], Pictures::ColorBuddySkin(color));
-        });
-    job([&n](auto& out) {
-        for (int p = 0; p < static_cast<int>(Particle::Count); ++p)
-            out.emplace_back(&n.particles[p], Pictures::ParticlePicture(static_cast<Particle>(p)));
-    });
-    for (int d = 0; d < static_cast<int>(Decoration::Count); ++d)
-        job([&n, d](auto& out) {
-            out.emplace_back(&n.decorations[d],
-                             Pictures::DecorationPicture(static_cast<Decoration>(d)));
-        });
-    return jobs;
-}
-
-}  // namespace
-
-void BubbleArt::Generate(engine::TextureCache& cache) {
+void BubbleArt::Register(engine::TextureCache& cache) {
     colorSymbols = base::PlayerData::GetColorSymbol() != 0;
     const auto& n = Names();
-    if (cache.Contains(n.plain[0][1]) && cache.Contains(n.decorations.back())) {
-        generatedInto = &cache;
-        return;
-    }
-    // Drawing is pure arithmetic on textures of its own, so it is spread over the
-    // machine's cores; the cache is filled afterwards, on this thread, in a fixed order.
-    std::vector<Job> jobs = Jobs();
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++) jobs[i].draw(jobs[i].out);
-        Pictures::ReleaseCaches();
-    };
-    unsigned helpers = std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1u);
-    std::vector<std::thread> threads;
-    threads.reserve(helpers);
-    for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(work);
-    work();
-    for (auto& th : threads) th.join();
-    for (auto& job : jobs) {
-        for (auto& [name, texture] : job.out) {
-            texture.name = *name;
-            texture.MarkChanged();
-            cache.Add(*name, std::move(texture));
+    // The decorations come last: a cache holding them holds every picture already.
+    if (cache.Contains(n.decorations.back())) return;
+    for (int t = 0; t < kBubbleTypeCount; ++t) {
+        auto type = static_cast<BubbleType>(t);
+        int colors = HasColoredPictures(type) ? kColors : 1;
+        for (int c = 0; c < colors; ++c) {
+            auto color = static_cast<BubbleColor>(c);
+            cache.Register(n.plain[t][c], Pictures::Bubble(type, color, false));
+            if (c != 0) cache.Register(n.symbol[t][c], Pictures::Bubble(type, color, true));
+            // The change and add-bubble decorations wear the same pictures.
+            if (type == BubbleType::ChangeBubble2 || type == BubbleType::BubbleAddBubble2)
+                cache.Register(n.skins[type == BubbleType::ChangeBubble2 ? 1 : 2][c],
+                               Pictures::Bubble(type, color, false));
         }
+        for (int l = 0; l < LevelsOf(type); ++l)
+            cache.Register(n.levels[t][l], Pictures::Level(type, l));
     }
-    generatedInto = &cache;
+    for (int c = 0; c < kColors; ++c) {
+        auto color = static_cast<BubbleColor>(c);
+        cache.Register(n.symbols[c], Pictures::Symbol(color));
+        cache.Register(n.skins[0][c], Pictures::ColorBuddySkin(color));
+    }
+    for (int p = 0; p < static_cast<int>(Particle::Count); ++p)
+        cache.Register(n.particles[p], Pictures::ParticlePicture(static_cast<Particle>(p)));
+    for (int d = 0; d < static_cast<int>(Decoration::Count); ++d)
+        cache.Register(n.decorations[d], Pictures::DecorationPicture(static_cast<Decoration>(d)));
 }
 
 }  // namespace board::art

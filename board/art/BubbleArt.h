@@ -1,9 +1,9 @@
-// BubbleArt: every picture of the game board, drawn by code once at start-up into
-// the engine's texture cache: glossy bubbles of every colour (each with an optional
-// shape symbol so that colour-blind players can tell colours apart), a distinct look
-// for every special kind and obstacle, the decorations (buddies, cages, shields,
-// number badges) and the particles of burst effects. Callers use texture names;
-// names are fixed strings, so asking for one never allocates.
+// BubbleArt: every picture of the game board, drawn by code into the engine's texture
+// cache the first time it is shown: glossy bubbles of every colour (each with an
+// optional shape symbol so that colour-blind players can tell colours apart), a
+// distinct look for every special kind and obstacle, the decorations (buddies, cages,
+// shields, number badges) and the particles of burst effects. Callers use texture
+// names; names are fixed strings, so asking for one never allocates.
 #pragma once
 
 #include <string>
@@ -80,13 +80,12 @@ struct BubbleArt {
     static constexpr float kPixelsPerUnit = 128.f;
     static constexpr int kBubblePixels = 128;
 
-    /// Draws every picture into `cache` (the main cache by default); later calls do nothing
-    /// while the cache still holds them.
-    static void Generate();
-    static void Generate(engine::TextureCache& cache);
-    static bool IsGenerated();
+    /// Registers every picture with `cache` (the main cache by default): their sizes are
+    /// known at once, their pixels are painted when first needed. Later calls keep them.
+    static void Register();
+    static void Register(engine::TextureCache& cache);
 
-    /// Whether colour symbols are drawn; follows the player's setting at Generate().
+    /// Whether colour symbols are drawn; follows the player's setting at Register().
     static bool colorSymbols;
 
     /// The bubble picture of (type, color); with the colour symbol when colorSymbols is set.

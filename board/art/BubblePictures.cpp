@@ -2,14 +2,20 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
-#include "board/art/Painter.h"
+#include "engine/procedural/Painter.h"
 
 namespace board::art {
 
 namespace {
 
+using namespace engine::paint;
+using engine::Color;
 using engine::Texture;
+using engine::TextureRecipe;
+using engine::Vector2;
 
 constexpr float kCell = 128.f;  // pixels per board cell
 constexpr float kR = 60.f;      // drawn radius of one bubble
@@ -38,8 +44,12 @@ struct Dice {
     float Range(float a, float b) { return a + (b - a) * Next(); }
 };
 
-Texture Blank(int w, int h) {
-    return Texture(w, h, engine::Color32{});
+/// A picture of w x h pixels that `paint` draws.
+TextureRecipe Picture(int w, int h, std::function<void(Texture&)> paint) {
+    return {w, h, std::move(paint)};
+}
+TextureRecipe Picture(float w, float h, std::function<void(Texture&)> paint) {
+    return {int(w), int(h), std::move(paint)};
 }
 
 template <class Shape>
@@ -47,10 +57,25 @@ void Solid(Texture& t, PixelBox box, Shape&& shape, Color color) {
     FillSolid(t, box, shape, color);
 }
 
-/// Shading maps of shapes drawn in many colours, kept while the pictures are made.
+/// The shapes whose shading maps are kept: with (c, r, gloss) and the texture's size
+/// each names one map, whatever order the pictures are painted in.
+enum class Shaded : int {
+    Sphere,
+    Creature,
+    PoisonGoo,
+    GoldRing,
+    Blob3,
+    Blob7,
+    IceBlob3,
+    IceBlob7,
+};
+
+/// Shading maps of shapes painted in many colours (one picture per colour), kept for
+/// the next pictures this thread paints; only the latest few.
 struct GlossCache {
+    static constexpr std::size_t kKept = 8;
     struct Entry {
-        int shape;
+        Shaded shape;
         Vector2 c;
         float r, gloss;
         int w, h;
@@ -58,25 +83,27 @@ struct GlossCache {
     };
     std::vector<Entry> entries;
     template <class Make>
-    const GlossMap& Get(int shape, Vector2 c, float r, float gloss, const Texture& t, Make&& make) {
+    const GlossMap& Get(Shaded shape, Vector2 c, float r, float gloss, const Texture& t,
+                        Make&& make) {
         for (const auto& e : entries)
             if (e.shape == shape && e.c == c && e.r == r && e.gloss == gloss && e.w == t.width() &&
                 e.h == t.height())
                 return e.map;
+        if (entries.size() == kKept) entries.erase(entries.begin());
         entries.push_back({shape, c, r, gloss, t.width(), t.height(), make()});
         return entries.back().map;
     }
 };
 GlossCache& Cache() {
-    // One per drawing thread.
+    // One per painting thread.
     thread_local GlossCache cache;
     return cache;
 }
 
 /// Glossy() for shapes drawn again and again: `id` and (c, r, gloss) name the shape.
 template <class Shape>
-void CachedGlossy(Texture& t, int id, Vector2 c, float r, float gloss, PixelBox box, Shape&& shape,
-                  float depth, Color base, float opacity = 1.f) {
+void CachedGlossy(Texture& t, Shaded id, Vector2 c, float r, float gloss, PixelBox box,
+                  Shape&& shape, float depth, Color base, float opacity = 1.f) {
     const GlossMap& map = Cache().Get(id, c, r, gloss, t, [&] {
         return BuildGloss(box, t.width(), t.height(), shape, depth, gloss);
     });
@@ -84,7 +111,7 @@ void CachedGlossy(Texture& t, int id, Vector2 c, float r, float gloss, PixelBox 
 }
 
 void Sphere(Texture& t, Vector2 c, float r, Color base, float gloss = 1.f, float opacity = 1.f) {
-    const GlossMap& map = Cache().Get(0, c, r, gloss, t, [&] {
+    const GlossMap& map = Cache().Get(Shaded::Sphere, c, r, gloss, t, [&] {
         return BuildGloss(
             PixelBox::Around(c, r), t.width(), t.height(),
             [c, r](Vector2 p) { return sdf::Circle(p, c, r); }, r, gloss);
@@ -185,8 +212,8 @@ void Creature(Texture& t, Vector2 c, float s, Color fur, bool ears = true) {
         }
     }
     CachedGlossy(
-        t, 4, c, s, 0.35f, PixelBox::Around(c, s), [&](Vector2 p) { return sdf::Circle(p, c, s); },
-        s * 0.9f, fur);
+        t, Shaded::Creature, c, s, 0.35f, PixelBox::Around(c, s),
+        [&](Vector2 p) { return sdf::Circle(p, c, s); }, s * 0.9f, fur);
     Vector2 m{c.x, c.y + 0.32f * s};
     Solid(
         t, PixelBox::Around(m, 0.6f * s),
@@ -303,7 +330,8 @@ float BlobShape(const std::array<Vector2, N>& lobes, Vector2 p, float r) {
 
 template <std::size_t N>
 void GlossyBlob(Texture& t, const std::array<Vector2, N>& lobes, Color base, float gloss = 1.f) {
-    const GlossMap& map = Cache().Get(int(N), lobes[0], kR, gloss, t, [&] {
+    const Shaded shape = N == 3 ? Shaded::Blob3 : Shaded::Blob7;
+    const GlossMap& map = Cache().Get(shape, lobes[0], kR, gloss, t, [&] {
         return BuildGloss(
             PixelBox::Of(t), t.width(), t.height(),
             [&](Vector2 p) { return BlobShape(lobes, p, kR); }, kR, gloss);
@@ -315,7 +343,7 @@ void GlossyBlob(Texture& t, const std::array<Vector2, N>& lobes, Color base, flo
 template <std::size_t N>
 void IceBlob(Texture& t, const std::array<Vector2, N>& lobes, int damage) {
     CachedGlossy(
-        t, 100 + int(N), lobes[0], kR, 1.3f, PixelBox::Of(t),
+        t, N == 3 ? Shaded::IceBlob3 : Shaded::IceBlob7, lobes[0], kR, 1.3f, PixelBox::Of(t),
         [&](Vector2 p) { return BlobShape(lobes, p, kR); }, kR * 0.6f, kIce);
     for (auto l : lobes) {
         Vector2 a{l.x - 0.45f * kR, l.y + 0.15f * kR}, b{l.x + 0.1f * kR, l.y - 0.5f * kR};
@@ -482,11 +510,7 @@ void CornerSymbol(Texture& t, BubbleColor color) {
     DrawSymbol(t, color, c, 11.f, 1.f);
 }
 
-Texture SingleBubble(BubbleType type, BubbleColor color) {
-    // Kinds drawn by their remaining hits; no scratch texture is made (and freed) for them.
-    if (type == BubbleType::Bog) return Pictures::Level(BubbleType::Bog, 3);
-    if (type == BubbleType::Gold) return Pictures::Level(BubbleType::Gold, 2);
-    Texture t = Blank(int(kCell), int(kCell));
+void PaintSingle(Texture& t, BubbleType type, BubbleColor color) {
     Vector2 c = Centre();
     Color hue = Pictures::Hue(color);
     switch (type) {
@@ -513,7 +537,8 @@ Texture SingleBubble(BubbleType type, BubbleColor color) {
                 }
                 return sdf::Intersect(cap, sdf::Circle(p, c, kR - 1.f));
             };
-            CachedGlossy(t, 2, c, kR, 0.8f, PixelBox::Of(t), goo, kR * 0.4f, kToxic, 0.92f);
+            CachedGlossy(t, Shaded::PoisonGoo, c, kR, 0.8f, PixelBox::Of(t), goo, kR * 0.4f, kToxic,
+                         0.92f);
             for (auto o : {Vector2{-0.3f, 0.45f}, Vector2{0.25f, 0.58f}, Vector2{0.05f, 0.3f}}) {
                 Vector2 b = c + o * kR;
                 Solid(t, PixelBox::Around(b, 9),
@@ -528,7 +553,7 @@ Texture SingleBubble(BubbleType type, BubbleColor color) {
             Sphere(t, c, kR, hue);
             if (type == BubbleType::AddStep5)
                 CachedGlossy(
-                    t, 3, c, kR, 1.2f, PixelBox::Of(t),
+                    t, Shaded::GoldRing, c, kR, 1.2f, PixelBox::Of(t),
                     [&](Vector2 p) { return sdf::Ring(p, c, kR - 7.f, 6.f); }, 6.f, kGold);
             CircularArrow(t, c, kR * 0.48f, {1, 1, 1, 0.9f});
             break;
@@ -756,15 +781,13 @@ Texture SingleBubble(BubbleType type, BubbleColor color) {
         default:
             break;
     }
-    return t;
 }
 
-Texture Group3Picture(BubbleType type, BubbleColor color, int damage) {
-    Texture t = Blank(256, 240);
+void PaintGroup3(Texture& t, BubbleType type, BubbleColor color, int damage) {
     auto lobes = Lobes3();
     if (type == BubbleType::Ice3) {
         IceBlob(t, lobes, damage);
-        return t;
+        return;
     }
     if (type == BubbleType::Big3Buddy) {
         Glossy(
@@ -773,18 +796,16 @@ Texture Group3Picture(BubbleType type, BubbleColor color, int damage) {
         Vector2 mid{kCell, 64.f + kRowStep * 0.62f};
         Creature(t, mid, kR * 0.95f, kFur);
         for (auto l : lobes) Highlight(t, l, kR, 0.8f);
-        return t;
+        return;
     }
     GlossyBlob(t, lobes, Pictures::Hue(color));
-    return t;
 }
 
-Texture Group7Picture(BubbleType type, BubbleColor color, int damage) {
-    Texture t = Blank(384, 384);
+void PaintGroup7(Texture& t, BubbleType type, BubbleColor color, int damage) {
     auto lobes = Lobes7();
     if (type == BubbleType::Ice7) {
         IceBlob(t, lobes, damage);
-        return t;
+        return;
     }
     if (type == BubbleType::Big7Buddy) {
         Glossy(
@@ -792,18 +813,15 @@ Texture Group7Picture(BubbleType type, BubbleColor color, int damage) {
             {0.8f, 0.92f, 1.f, 0.45f}, kR * 0.3f, 1.f);
         Creature(t, {192.f, 200.f}, kR * 1.7f, kFur);
         for (auto l : lobes) Highlight(t, l, kR, 0.7f);
-        return t;
+        return;
     }
     GlossyBlob(t, lobes, Pictures::Hue(color));
-    return t;
 }
+
+void AddSymbol(Texture& t, BubbleType type, BubbleColor color);
+void PaintParticle(Texture& t, Particle particle);
 
 }  // namespace
-
-void Pictures::ReleaseCaches() {
-    Cache().entries.clear();
-    Cache().entries.shrink_to_fit();
-}
 
 Color Pictures::Hue(BubbleColor color) {
     switch (color) {
@@ -827,36 +845,38 @@ Color Pictures::Hue(BubbleColor color) {
     return {0.70f, 0.72f, 0.76f, 1.f};
 }
 
-Texture Pictures::Bubble(BubbleType type, BubbleColor color, bool withSymbol) {
-    Texture t;
+TextureRecipe Pictures::Bubble(BubbleType type, BubbleColor color, bool withSymbol) {
     switch (type) {
-        case BubbleType::Color3:
-        case BubbleType::Big3Buddy:
-            t = Group3Picture(type, color, 0);
-            break;
+        // Kinds drawn by their remaining hits show their first state.
         case BubbleType::Ice3:
         case BubbleType::Ice7:
+        case BubbleType::Gold:
             return Level(type, 2);
+        case BubbleType::Bog:
+            return Level(type, 3);
+        case BubbleType::Color3:
+        case BubbleType::Big3Buddy:
+            return Picture(256, 240, [=](Texture& t) {
+                PaintGroup3(t, type, color, 0);
+                if (withSymbol) AddSymbol(t, type, color);
+            });
         case BubbleType::Color7:
         case BubbleType::Big7Buddy:
-            t = Group7Picture(type, color, 0);
-            break;
+            return Picture(384, 384, [=](Texture& t) {
+                PaintGroup7(t, type, color, 0);
+                if (withSymbol) AddSymbol(t, type, color);
+            });
         default:
-            t = SingleBubble(type, color);
-            break;
+            return Picture(kCell, kCell, [=](Texture& t) {
+                PaintSingle(t, type, color);
+                if (withSymbol) AddSymbol(t, type, color);
+            });
     }
-    if (withSymbol) AddSymbol(t, type, color);
-    return t;
 }
 
-Texture Pictures::WithSymbol(const Texture& plain, BubbleType type, BubbleColor color) {
-    Texture t(plain.width(), plain.height());
-    t.mutablePixels() = plain.pixels();
-    AddSymbol(t, type, color);
-    return t;
-}
+namespace {
 
-void Pictures::AddSymbol(Texture& t, BubbleType type, BubbleColor color) {
+void AddSymbol(Texture& t, BubbleType type, BubbleColor color) {
     if (color == BubbleColor::None) return;
     Vector2 c = Centre();
     switch (type) {
@@ -887,59 +907,69 @@ void Pictures::AddSymbol(Texture& t, BubbleType type, BubbleColor color) {
     }
 }
 
-Texture Pictures::Level(BubbleType type, int level) {
+}  // namespace
+
+TextureRecipe Pictures::Level(BubbleType type, int level) {
     switch (type) {
         case BubbleType::Ice3:
-            return Group3Picture(type, BubbleColor::None, 2 - std::clamp(level, 0, 2));
+            return Picture(256, 240, [damage = 2 - std::clamp(level, 0, 2)](Texture& t) {
+                PaintGroup3(t, BubbleType::Ice3, BubbleColor::None, damage);
+            });
         case BubbleType::Ice7:
-            return Group7Picture(type, BubbleColor::None, 2 - std::clamp(level, 0, 2));
-        case BubbleType::Gold: {
-            Texture t = Blank(int(kCell), int(kCell));
-            Vector2 c = Centre();
-            Sphere(t, c, kR, kGold, 1.6f);
-            Solid(t, PixelBox::Of(t), [&](Vector2 p) { return sdf::Ring(p, c, kR * 0.72f, 3.f); },
-                  {1.f, 0.95f, 0.6f, 0.8f});
-            Glossy(
-                t, PixelBox::Of(t),
-                [&](Vector2 p) { return sdf::Star(p, c, 4, kR * 0.14f, kR * 0.42f); },
-                {1.f, 0.97f, 0.8f, 1.f}, 6.f, 0.8f);
-            Cracks(t, c, kR, 2 - std::clamp(level, 0, 2), 41u);
-            return t;
-        }
-        case BubbleType::Bog: {
-            Texture t = Blank(int(kCell), int(kCell));
-            Vector2 c = Centre();
-            int mud = std::clamp(level, 0, 3);
-            Sphere(t, c, kR, Mix({0.62f, 0.48f, 0.3f, 1.f}, kMud, float(mud) / 3.f), 0.6f);
-            Dice dice{97u};
-            for (int i = 0; i < 3 + mud * 3; ++i) {
-                Vector2 s = c + Vector2{kR * dice.Range(0.f, 0.72f), 0}.Rotated(dice.Range(0, 360));
-                float r = dice.Range(5.f, 11.f);
-                Solid(t, PixelBox::Around(s, r), [&](Vector2 p) { return sdf::Circle(p, s, r); },
-                      {0.3f, 0.2f, 0.1f, 0.55f});
-            }
-            Highlight(t, c, kR, 0.45f);
-            return t;
-        }
+            return Picture(384, 384, [damage = 2 - std::clamp(level, 0, 2)](Texture& t) {
+                PaintGroup7(t, BubbleType::Ice7, BubbleColor::None, damage);
+            });
+        case BubbleType::Gold:
+            return Picture(kCell, kCell, [level](Texture& t) {
+                Vector2 c = Centre();
+                Sphere(t, c, kR, kGold, 1.6f);
+                Solid(t, PixelBox::Of(t),
+                      [&](Vector2 p) { return sdf::Ring(p, c, kR * 0.72f, 3.f); },
+                      {1.f, 0.95f, 0.6f, 0.8f});
+                Glossy(
+                    t, PixelBox::Of(t),
+                    [&](Vector2 p) { return sdf::Star(p, c, 4, kR * 0.14f, kR * 0.42f); },
+                    {1.f, 0.97f, 0.8f, 1.f}, 6.f, 0.8f);
+                Cracks(t, c, kR, 2 - std::clamp(level, 0, 2), 41u);
+            });
+        case BubbleType::Bog:
+            return Picture(kCell, kCell, [level](Texture& t) {
+                Vector2 c = Centre();
+                int mud = std::clamp(level, 0, 3);
+                Sphere(t, c, kR, Mix({0.62f, 0.48f, 0.3f, 1.f}, kMud, float(mud) / 3.f), 0.6f);
+                Dice dice{97u};
+                for (int i = 0; i < 3 + mud * 3; ++i) {
+                    Vector2 s =
+                        c + Vector2{kR * dice.Range(0.f, 0.72f), 0}.Rotated(dice.Range(0, 360));
+                    float r = dice.Range(5.f, 11.f);
+                    Solid(t, PixelBox::Around(s, r),
+                          [&](Vector2 p) { return sdf::Circle(p, s, r); },
+                          {0.3f, 0.2f, 0.1f, 0.55f});
+                }
+                Highlight(t, c, kR, 0.45f);
+            });
         default:
             return Bubble(type, BubbleColor::None, false);
     }
 }
 
-Texture Pictures::Symbol(BubbleColor color) {
-    Texture t = Blank(64, 64);
-    DrawSymbol(t, color, {32.f, 32.f}, 24.f, 1.f);
-    return t;
+TextureRecipe Pictures::Symbol(BubbleColor color) {
+    return Picture(64, 64, [color](Texture& t) { DrawSymbol(t, color, {32.f, 32.f}, 24.f, 1.f); });
 }
 
-Texture Pictures::ColorBuddySkin(BubbleColor color) {
-    Texture t = Blank(int(kCell), int(kCell));
-    Creature(t, {64.f, 70.f}, 40.f, Mix(Hue(color), kWhite, 0.4f));
-    return t;
+TextureRecipe Pictures::ColorBuddySkin(BubbleColor color) {
+    return Picture(kCell, kCell, [color](Texture& t) {
+        Creature(t, {64.f, 70.f}, 40.f, Mix(Hue(color), kWhite, 0.4f));
+    });
 }
 
-Texture Pictures::ParticlePicture(Particle particle) {
-    Texture t = Blank(64, 64);
+TextureRecipe Pictures::ParticlePicture(Particle particle) {
+    return Picture(64, 64, [particle](Texture& t) { PaintParticle(t, particle); });
+}
+
+namespace {
+
+void PaintParticle(Texture& t, Particle particle) {
     Vector2 c{32.f, 32.f};
     switch (particle) {
         case Particle::Droplet:
@@ -1011,232 +1041,230 @@ Texture Pictures::ParticlePicture(Particle particle) {
         case Particle::Count:
             break;
     }
-    return t;
 }
 
-Texture Pictures::DecorationPicture(Decoration decoration) {
-    Vector2 c = Centre();
+}  // namespace
+
+TextureRecipe Pictures::DecorationPicture(Decoration decoration) {
+    const Vector2 c = Centre();
     switch (decoration) {
         case Decoration::BuddyFace:
             return ColorBuddySkin(BubbleColor::None);
         case Decoration::FlyBuddy: {
-            Texture t = Blank(int(kCell), int(kCell));
-            Wings(t, {c.x, c.y + 6.f}, kR * 0.45f);
-            Creature(t, {c.x, c.y + 8.f}, kR * 0.48f, kFur);
-            return t;
+            return Picture(kCell, kCell, [=](Texture& t) {
+                Wings(t, {c.x, c.y + 6.f}, kR * 0.45f);
+                Creature(t, {c.x, c.y + 8.f}, kR * 0.48f, kFur);
+            });
         }
         case Decoration::RotateBuddy: {
-            Texture t = Blank(192, 192);
-            Glass(t, {96, 96}, 90.f);
-            Creature(t, {96, 104}, 52.f, {0.72f, 0.52f, 0.95f, 1.f});
-            return t;
+            return Picture(192, 192, [=](Texture& t) {
+                Glass(t, {96, 96}, 90.f);
+                Creature(t, {96, 104}, 52.f, {0.72f, 0.52f, 0.95f, 1.f});
+            });
         }
         case Decoration::IronCage: {
-            Texture t = Blank(int(kCell), int(kCell));
-            Creature(t, {c.x, c.y + 6.f}, kR * 0.5f, kFur);
-            Cage(t, c, kR);
-            return t;
+            return Picture(kCell, kCell, [=](Texture& t) {
+                Creature(t, {c.x, c.y + 6.f}, kR * 0.5f, kFur);
+                Cage(t, c, kR);
+            });
         }
         case Decoration::DoubleShield: {
-            Texture t = Blank(int(kCell), int(kCell));
-            Glossy(
-                t, PixelBox::Of(t), [&](Vector2 p) { return sdf::Ring(p, c, kR - 5.f, 6.f); },
-                {0.85f, 0.95f, 1.f, 0.85f}, 6.f, 1.5f);
-            Fill(
-                t, PixelBox::Of(t), [&](Vector2 p) { return sdf::Circle(p, c, kR - 8.f); },
-                [&](Vector2 p, float) {
-                    float k = std::clamp((c.y - p.y) / kR, 0.f, 1.f);
-                    return Color{0.9f, 0.97f, 1.f, 0.1f + 0.25f * k};
-                });
-            Highlight(t, c, kR, 0.9f);
-            return t;
+            return Picture(kCell, kCell, [=](Texture& t) {
+                Glossy(
+                    t, PixelBox::Of(t), [&](Vector2 p) { return sdf::Ring(p, c, kR - 5.f, 6.f); },
+                    {0.85f, 0.95f, 1.f, 0.85f}, 6.f, 1.5f);
+                Fill(
+                    t, PixelBox::Of(t), [&](Vector2 p) { return sdf::Circle(p, c, kR - 8.f); },
+                    [&](Vector2 p, float) {
+                        float k = std::clamp((c.y - p.y) / kR, 0.f, 1.f);
+                        return Color{0.9f, 0.97f, 1.f, 0.1f + 0.25f * k};
+                    });
+                Highlight(t, c, kR, 0.9f);
+            });
         }
         case Decoration::NumberNegative:
         case Decoration::NumberPositive:
         case Decoration::NumberPlaster:
         case Decoration::NumberColor: {
-            Texture t = Blank(64, 64);
-            Color base = decoration == Decoration::NumberNegative ? Color{0.85f, 0.15f, 0.2f, 1.f}
-                         : decoration == Decoration::NumberPositive
-                             ? Color{0.15f, 0.68f, 0.25f, 1.f}
-                         : decoration == Decoration::NumberPlaster ? Color{0.7f, 0.45f, 0.28f, 1.f}
-                                                                   : Color{0.4f, 0.42f, 0.5f, 1.f};
-            Badge(t, {32, 32}, 28.f, base);
-            return t;
+            return Picture(64, 64, [=](Texture& t) {
+                Color base =
+                    decoration == Decoration::NumberNegative   ? Color{0.85f, 0.15f, 0.2f, 1.f}
+                    : decoration == Decoration::NumberPositive ? Color{0.15f, 0.68f, 0.25f, 1.f}
+                    : decoration == Decoration::NumberPlaster  ? Color{0.7f, 0.45f, 0.28f, 1.f}
+                                                               : Color{0.4f, 0.42f, 0.5f, 1.f};
+                Badge(t, {32, 32}, 28.f, base);
+            });
         }
         case Decoration::WingTop: {
-            Texture t = Blank(128, 80);
-            Wings(t, {64, 40}, 48.f);
-            return t;
+            return Picture(128, 80, [=](Texture& t) { Wings(t, {64, 40}, 48.f); });
         }
         case Decoration::GunDot: {
-            Texture t = Blank(32, 32);
-            Sphere(t, {16, 16}, 12.f, kWhite, 0.8f);
-            return t;
+            return Picture(32, 32, [=](Texture& t) { Sphere(t, {16, 16}, 12.f, kWhite, 0.8f); });
         }
         case Decoration::BubbleShadow: {
-            Texture t = Blank(128, 48);
-            Fill(
-                t, PixelBox::Of(t),
-                [&](Vector2 p) {
-                    return sdf::Ellipse(p, {64, 24}, {60, 20});
-                },
-                [&](Vector2 p, float) {
-                    Vector2 q{(p.x - 64.f) / 60.f, (p.y - 24.f) / 20.f};
-                    float k = 1.f - std::min(1.f, q.magnitude());
-                    return Color{0.05f, 0.05f, 0.1f, 0.5f * k};
-                });
-            return t;
+            return Picture(128, 48, [=](Texture& t) {
+                Fill(
+                    t, PixelBox::Of(t),
+                    [&](Vector2 p) {
+                        return sdf::Ellipse(p, {64, 24}, {60, 20});
+                    },
+                    [&](Vector2 p, float) {
+                        Vector2 q{(p.x - 64.f) / 60.f, (p.y - 24.f) / 20.f};
+                        float k = 1.f - std::min(1.f, q.magnitude());
+                        return Color{0.05f, 0.05f, 0.1f, 0.5f * k};
+                    });
+            });
         }
         case Decoration::RotateBorder: {
-            Texture t = Blank(512, 512);
-            Vector2 m{256, 256};
-            Solid(t, PixelBox::Of(t), [&](Vector2 p) { return sdf::Ring(p, m, 240.f, 10.f); },
-                  {1.f, 1.f, 1.f, 0.25f});
-            Fill(
-                t, PixelBox::Of(t), [&](Vector2 p) { return sdf::Ring(p, m, 240.f, 5.f); },
-                [&](Vector2 p, float) {
-                    float a = std::atan2(p.y - m.y, p.x - m.x) * 12.f;
-                    return Color{1.f, 0.95f, 0.7f, std::sin(a) > 0.f ? 0.9f : 0.35f};
-                });
-            return t;
+            return Picture(512, 512, [=](Texture& t) {
+                Vector2 m{256, 256};
+                Solid(t, PixelBox::Of(t), [&](Vector2 p) { return sdf::Ring(p, m, 240.f, 10.f); },
+                      {1.f, 1.f, 1.f, 0.25f});
+                Fill(
+                    t, PixelBox::Of(t), [&](Vector2 p) { return sdf::Ring(p, m, 240.f, 5.f); },
+                    [&](Vector2 p, float) {
+                        float a = std::atan2(p.y - m.y, p.x - m.x) * 12.f;
+                        return Color{1.f, 0.95f, 0.7f, std::sin(a) > 0.f ? 0.9f : 0.35f};
+                    });
+            });
         }
         case Decoration::NoMatch: {
-            Texture t = Blank(int(kCell), int(kCell));
-            Solid(t, PixelBox::Of(t), [&](Vector2 p) { return sdf::Ring(p, c, kR - 2.f, 3.5f); },
-                  {1.f, 1.f, 1.f, 0.9f});
-            Glow(t, c, kR, {1, 1, 1, 0.25f}, 0.7f);
-            return t;
+            return Picture(kCell, kCell, [=](Texture& t) {
+                Solid(t, PixelBox::Of(t),
+                      [&](Vector2 p) { return sdf::Ring(p, c, kR - 2.f, 3.5f); },
+                      {1.f, 1.f, 1.f, 0.9f});
+                Glow(t, c, kR, {1, 1, 1, 0.25f}, 0.7f);
+            });
         }
         case Decoration::TargetIcon: {
-            Texture t = Blank(64, 64);
-            Creature(t, {32, 35}, 20.f, kFur);
-            return t;
+            return Picture(64, 64, [=](Texture& t) { Creature(t, {32, 35}, 20.f, kFur); });
         }
         case Decoration::BoosterRainbow: {
-            Texture t = Blank(int(kCell), int(kCell));
-            Glow(t, c, 64.f, {1, 1, 1, 0.5f});
-            RainbowBands(t, c, kR * 0.85f);
-            return t;
+            return Picture(kCell, kCell, [=](Texture& t) {
+                Glow(t, c, 64.f, {1, 1, 1, 0.5f});
+                RainbowBands(t, c, kR * 0.85f);
+            });
         }
         case Decoration::BoosterShuriken: {
-            Texture t = Blank(int(kCell), int(kCell));
-            Glossy(
-                t, PixelBox::Of(t),
-                [&](Vector2 p) { return sdf::Star(p, c, 4, 14.f, 58.f, 45.f) - 2.f; }, kSteel, 12.f,
-                1.6f);
-            Solid(t, PixelBox::Of(t), [&](Vector2 p) { return sdf::Circle(p, c, 8.f); },
-                  {0.25f, 0.27f, 0.32f, 1.f});
-            return t;
+            return Picture(kCell, kCell, [=](Texture& t) {
+                Glossy(
+                    t, PixelBox::Of(t),
+                    [&](Vector2 p) { return sdf::Star(p, c, 4, 14.f, 58.f, 45.f) - 2.f; }, kSteel,
+                    12.f, 1.6f);
+                Solid(t, PixelBox::Of(t), [&](Vector2 p) { return sdf::Circle(p, c, 8.f); },
+                      {0.25f, 0.27f, 0.32f, 1.f});
+            });
         }
         case Decoration::BoosterFireball: {
-            Texture t = Blank(int(kCell), int(kCell));
-            Glow(t, c, 64.f, {1.f, 0.6f, 0.1f, 0.7f});
-            Sphere(t, c, kR * 0.7f, {1.f, 0.45f, 0.1f, 1.f});
-            Flame(t, {c.x, c.y + 4.f}, kR * 0.45f);
-            return t;
+            return Picture(kCell, kCell, [=](Texture& t) {
+                Glow(t, c, 64.f, {1.f, 0.6f, 0.1f, 0.7f});
+                Sphere(t, c, kR * 0.7f, {1.f, 0.45f, 0.1f, 1.f});
+                Flame(t, {c.x, c.y + 4.f}, kR * 0.45f);
+            });
         }
         case Decoration::Rocket: {
-            Texture t = Blank(64, 128);
-            Vector2 m{32, 60};
-            Flame(t, {32, 108}, 16.f);
-            Glossy(
-                t, PixelBox::Of(t),
-                [&](Vector2 p) {
-                    return sdf::Ellipse(p, m, {16.f, 42.f});
-                },
-                {0.93f, 0.93f, 0.96f, 1.f}, 14.f);
-            Solid(t, PixelBox::Of(t),
-                  [&](Vector2 p) {
-                      return sdf::Intersect(sdf::Ellipse(p, m, {16.f, 42.f}), p.y - 40.f);
-                  },
-                  {0.9f, 0.2f, 0.2f, 1.f});
-            Solid(t, PixelBox::Of(t),
-                  [&](Vector2 p) {
-                      return sdf::Circle(p, {32, 62}, 7.f);
-                  },
-                  {0.3f, 0.65f, 1.f, 1.f});
-            return t;
-        }
-        case Decoration::MeteorFly: {
-            Texture t = Blank(int(kCell), int(kCell));
-            Fill(
-                t, PixelBox::Of(t),
-                [&](Vector2 p) {
-                    return sdf::Segment(p, {100, 28}, {58, 70}, 18.f);
-                },
-                [&](Vector2 p, float) {
-                    float k = std::clamp((p.x - 58.f) / 46.f, 0.f, 1.f);
-                    return Color{1.f, 0.75f - 0.4f * k, 0.2f, 0.85f * (1.f - k)};
-                });
-            Sphere(t, {54, 74}, 28.f, {0.5f, 0.36f, 0.28f, 1.f}, 0.5f);
-            Glow(t, {54, 74}, 40.f, {1.f, 0.5f, 0.1f, 0.4f});
-            return t;
-        }
-        case Decoration::TimePoisonFly: {
-            Texture t = Blank(64, 64);
-            Sphere(t, {32, 32}, 26.f, {0.22f, 0.55f, 0.2f, 1.f});
-            ClockFace(t, {32, 32}, 14.f);
-            return t;
-        }
-        case Decoration::Ufo: {
-            Texture t = Blank(160, 96);
-            Glossy(
-                t, PixelBox::Of(t),
-                [&](Vector2 p) {
-                    return sdf::Circle(p, {80, 40}, 28.f);
-                },
-                {0.7f, 0.95f, 1.f, 0.7f}, 28.f);
-            Glossy(
-                t, PixelBox::Of(t),
-                [&](Vector2 p) {
-                    return sdf::Ellipse(p, {80, 58}, {74.f, 20.f});
-                },
-                kSteel, 18.f, 1.4f);
-            for (int i = 0; i < 5; ++i) {
-                Vector2 l{32.f + 24.f * float(i), 60.f};
-                Solid(t, PixelBox::Around(l, 6), [&](Vector2 p) { return sdf::Circle(p, l, 4.5f); },
-                      {1.f, 0.9f, 0.3f, 1.f});
-            }
-            return t;
-        }
-        case Decoration::Grass: {
-            Texture t = Blank(int(kCell), int(kCell));
-            Dice dice{61u};
-            for (int i = 0; i < 9; ++i) {
-                float a = -150.f + 120.f * float(i) / 8.f + dice.Range(-6.f, 6.f);
-                Vector2 base = c + Vector2{kR * 0.95f, 0}.Rotated(-a);
-                Vector2 tip = c + Vector2{kR * 0.45f, 0}.Rotated(-a + dice.Range(-15.f, 15.f));
+            return Picture(64, 128, [=](Texture& t) {
+                Vector2 m{32, 60};
+                Flame(t, {32, 108}, 16.f);
                 Glossy(
                     t, PixelBox::Of(t),
                     [&](Vector2 p) {
-                        Vector2 mid = (base + tip) * 0.5f;
-                        float ang = std::atan2(tip.y - base.y, tip.x - base.x) * engine::kRad2Deg;
-                        return sdf::Ellipse(Rotate(p, mid, -ang), mid,
-                                            {(tip - base).magnitude() * 0.6f, 9.f});
+                        return sdf::Ellipse(p, m, {16.f, 42.f});
                     },
-                    Mix({0.25f, 0.62f, 0.2f, 1.f}, {0.5f, 0.85f, 0.3f, 1.f}, dice.Next()), 8.f,
-                    0.5f);
-            }
-            return t;
+                    {0.93f, 0.93f, 0.96f, 1.f}, 14.f);
+                Solid(t, PixelBox::Of(t),
+                      [&](Vector2 p) {
+                          return sdf::Intersect(sdf::Ellipse(p, m, {16.f, 42.f}), p.y - 40.f);
+                      },
+                      {0.9f, 0.2f, 0.2f, 1.f});
+                Solid(t, PixelBox::Of(t),
+                      [&](Vector2 p) {
+                          return sdf::Circle(p, {32, 62}, 7.f);
+                      },
+                      {0.3f, 0.65f, 1.f, 1.f});
+            });
+        }
+        case Decoration::MeteorFly: {
+            return Picture(kCell, kCell, [=](Texture& t) {
+                Fill(
+                    t, PixelBox::Of(t),
+                    [&](Vector2 p) {
+                        return sdf::Segment(p, {100, 28}, {58, 70}, 18.f);
+                    },
+                    [&](Vector2 p, float) {
+                        float k = std::clamp((p.x - 58.f) / 46.f, 0.f, 1.f);
+                        return Color{1.f, 0.75f - 0.4f * k, 0.2f, 0.85f * (1.f - k)};
+                    });
+                Sphere(t, {54, 74}, 28.f, {0.5f, 0.36f, 0.28f, 1.f}, 0.5f);
+                Glow(t, {54, 74}, 40.f, {1.f, 0.5f, 0.1f, 0.4f});
+            });
+        }
+        case Decoration::TimePoisonFly: {
+            return Picture(64, 64, [=](Texture& t) {
+                Sphere(t, {32, 32}, 26.f, {0.22f, 0.55f, 0.2f, 1.f});
+                ClockFace(t, {32, 32}, 14.f);
+            });
+        }
+        case Decoration::Ufo: {
+            return Picture(160, 96, [=](Texture& t) {
+                Glossy(
+                    t, PixelBox::Of(t),
+                    [&](Vector2 p) {
+                        return sdf::Circle(p, {80, 40}, 28.f);
+                    },
+                    {0.7f, 0.95f, 1.f, 0.7f}, 28.f);
+                Glossy(
+                    t, PixelBox::Of(t),
+                    [&](Vector2 p) {
+                        return sdf::Ellipse(p, {80, 58}, {74.f, 20.f});
+                    },
+                    kSteel, 18.f, 1.4f);
+                for (int i = 0; i < 5; ++i) {
+                    Vector2 l{32.f + 24.f * float(i), 60.f};
+                    Solid(t, PixelBox::Around(l, 6),
+                          [&](Vector2 p) { return sdf::Circle(p, l, 4.5f); },
+                          {1.f, 0.9f, 0.3f, 1.f});
+                }
+            });
+        }
+        case Decoration::Grass: {
+            return Picture(kCell, kCell, [=](Texture& t) {
+                Dice dice{61u};
+                for (int i = 0; i < 9; ++i) {
+                    float a = -150.f + 120.f * float(i) / 8.f + dice.Range(-6.f, 6.f);
+                    Vector2 base = c + Vector2{kR * 0.95f, 0}.Rotated(-a);
+                    Vector2 tip = c + Vector2{kR * 0.45f, 0}.Rotated(-a + dice.Range(-15.f, 15.f));
+                    Glossy(
+                        t, PixelBox::Of(t),
+                        [&](Vector2 p) {
+                            Vector2 mid = (base + tip) * 0.5f;
+                            float ang =
+                                std::atan2(tip.y - base.y, tip.x - base.x) * engine::kRad2Deg;
+                            return sdf::Ellipse(Rotate(p, mid, -ang), mid,
+                                                {(tip - base).magnitude() * 0.6f, 9.f});
+                        },
+                        Mix({0.25f, 0.62f, 0.2f, 1.f}, {0.5f, 0.85f, 0.3f, 1.f}, dice.Next()), 8.f,
+                        0.5f);
+                }
+            });
         }
         case Decoration::Spiral: {
-            Texture t = Blank(int(kCell), int(kCell));
-            Fill(
-                t, PixelBox::Of(t), [&](Vector2 p) { return sdf::Circle(p, c, kR); },
-                [&](Vector2 p, float) {
-                    Vector2 d = p - c;
-                    float r = d.magnitude() / kR;
-                    float a = std::atan2(d.y, d.x);
-                    float k = 0.5f + 0.5f * std::sin(a * 3.f + r * 9.f);
-                    return Color{0.35f, 0.48f, 0.15f, k * (1.f - r) * 0.9f};
-                });
-            return t;
+            return Picture(kCell, kCell, [=](Texture& t) {
+                Fill(
+                    t, PixelBox::Of(t), [&](Vector2 p) { return sdf::Circle(p, c, kR); },
+                    [&](Vector2 p, float) {
+                        Vector2 d = p - c;
+                        float r = d.magnitude() / kR;
+                        float a = std::atan2(d.y, d.x);
+                        float k = 0.5f + 0.5f * std::sin(a * 3.f + r * 9.f);
+                        return Color{0.35f, 0.48f, 0.15f, k * (1.f - r) * 0.9f};
+                    });
+            });
         }
         case Decoration::Count:
             break;
     }
-    return Blank(4, 4);
+    return Picture(4, 4, nullptr);
 }
 
 }  // namespace board::art

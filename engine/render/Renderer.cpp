@@ -29,17 +29,14 @@ void Erase(std::vector<T*>& v, T* x) {
     if (it != v.end()) v.erase(it);
 }
 
-int DrawTree(GameObject& object, RenderContext& ctx) {
-    if (!object.activeInHierarchy()) return 0;
-    int n = 0;
+// The graphics under `object` that draw, in hierarchy order.
+void CollectTree(GameObject& object, std::vector<Graphic*>& out) {
+    if (!object.activeInHierarchy()) return;
     for (auto& c : object.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) {
-            g->Draw(ctx);
-            ++n;
-        }
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled())
+            out.push_back(g);
     const auto& children = object.transform.children();
-    for (std::size_t i = 0; i < children.size(); ++i) n += DrawTree(children[i]->gameObject(), ctx);
-    return n;
+    for (std::size_t i = 0; i < children.size(); ++i) CollectTree(children[i]->gameObject(), out);
 }
 
 }  // namespace
@@ -75,7 +72,39 @@ const std::vector<WorldDrawable*>& Renderer::drawables() {
 }
 
 int Renderer::DrawCanvas(Canvas& canvas, RenderContext& ctx) {
-    return DrawTree(canvas.gameObject(), ctx);
+    std::vector<Graphic*> graphics;
+    CollectTree(canvas.gameObject(), graphics);
+    for (Graphic* g : graphics) g->Draw(ctx);
+    return static_cast<int>(graphics.size());
+}
+
+void Renderer::CollectGraphics(Item& canvas) {
+    canvas.first = graphics_.size();
+    CollectTree(canvas.canvas->gameObject(), graphics_);
+    canvas.last = graphics_.size();
+}
+
+void Renderer::PaintNewPictures() {
+    // Painting them here, side by side, is what keeps the first frame of a scene (which
+    // shows a hundred pictures never painted) as quick as painting them all at start-up.
+    unpainted_.clear();
+    auto want = [this](const Texture* t) {
+        if (t && !t->painted()) unpainted_.push_back(t);
+    };
+    for (const Item& it : sorted_)
+        if (it.drawable) want(it.drawable->drawnTexture());
+    for (const Graphic* g : graphics_) want(g->drawnTexture());
+    Texture::PaintAll(unpainted_);
+}
+
+void Renderer::Draw(const Item& item, RenderContext& ctx) {
+    if (item.drawable) {
+        item.drawable->Draw(ctx);
+        ++items_;
+        return;
+    }
+    for (std::size_t i = item.first; i < item.last; ++i) graphics_[i]->Draw(ctx);
+    items_ += static_cast<int>(item.last - item.first);
 }
 
 void Renderer::Render() {
@@ -86,6 +115,7 @@ void Renderer::Render() {
 
     sorted_.clear();
     overlays_.clear();
+    graphics_.clear();
     for (WorldDrawable* d : Drawables())
         if (d->isActiveAndEnabled())
             sorted_.push_back({SortingLayers::OrderOf(d->sortingLayerID()), d->sortingOrder, 0,
@@ -93,7 +123,7 @@ void Renderer::Render() {
     for (Canvas* c : Canvases()) {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         if (c->renderMode == RenderMode::ScreenSpaceOverlay)
-            overlays_.push_back(c);
+            overlays_.push_back({0, c->sortingOrder, 1, c->serial(), nullptr, c});
         else
             sorted_.push_back({SortingLayers::OrderOf(c->sortingLayerID()), c->sortingOrder, 1,
                                c->serial(), nullptr, c});
@@ -104,22 +134,19 @@ void Renderer::Render() {
         if (a.group != b.group) return a.group < b.group;
         return a.serial < b.serial;
     });
-    std::sort(overlays_.begin(), overlays_.end(), [](const Canvas* a, const Canvas* b) {
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return a->serial() < b->serial();
+    std::sort(overlays_.begin(), overlays_.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.serial < b.serial;
     });
+    for (Item& it : sorted_)
+        if (it.canvas) CollectGraphics(it);
+    for (Item& it : overlays_) CollectGraphics(it);
+    PaintNewPictures();
 
     target_->Begin(camera ? camera->backgroundColor : Color::Black());
     items_ = 0;
-    for (const Item& it : sorted_) {
-        if (it.drawable) {
-            it.drawable->Draw(ctx);
-            ++items_;
-        } else {
-            items_ += DrawCanvas(*it.canvas, ctx);
-        }
-    }
-    for (Canvas* c : overlays_) items_ += DrawCanvas(*c, ctx);
+    for (const Item& it : sorted_) Draw(it, ctx);
+    for (const Item& it : overlays_) Draw(it, ctx);
     target_->End();
     ++frames_;
 }

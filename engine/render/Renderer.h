@@ -1,7 +1,8 @@
 // Renderer: the run-wide drawing facility. Each frame it draws the world's sprites
 // and text sorted by (layer, order, creation), with camera and world canvases in
-// that sort, then the overlay canvases. Without a target (the "none" backend) it
-// draws nothing.
+// that sort, then the overlay canvases. Pictures the frame shows for the first time
+// are painted together before it draws. Without a target (the "none" backend) it
+// draws nothing and paints nothing.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,9 @@ namespace engine {
 class RenderTarget;
 class WorldDrawable;
 class Canvas;
+class Graphic;
+class RenderContext;
+class Texture;
 
 class Renderer : public RuntimeModule {
 public:
@@ -50,13 +54,20 @@ private:
         std::uint64_t serial;
         WorldDrawable* drawable;
         Canvas* canvas;
+        // A canvas's graphics: graphics_[first, last), in drawing order.
+        std::size_t first = 0, last = 0;
     };
+    void CollectGraphics(Item& canvas);
+    void PaintNewPictures();
+    void Draw(const Item& item, RenderContext& ctx);
 
     RenderTarget* target_;
     std::int64_t frames_ = 0;
     int items_ = 0;
     std::vector<Item> sorted_;
-    std::vector<Canvas*> overlays_;
+    std::vector<Item> overlays_;
+    std::vector<Graphic*> graphics_;
+    std::vector<const Texture*> unpainted_;
 };
 
 }  // namespace engine

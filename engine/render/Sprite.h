@@ -8,7 +8,8 @@
 namespace engine {
 
 /// A picture: a sub-rectangle of a texture. Sprites do not own their texture;
-/// textures live in the TextureCache for the whole run.
+/// textures live in the TextureCache for the whole run. Sizes need no pixels, so a
+/// sprite of a picture not painted yet measures right.
 struct Sprite {
     const Texture* texture = nullptr;
     /// Pixels of the texture used, origin top-left; an empty rect means the whole texture.

@@ -32,6 +32,8 @@ public:
 
     /// Draws itself; called by the renderer in sorted order.
     virtual void Draw(class RenderContext& ctx) = 0;
+    /// The picture Draw shows, if any, so that the renderer can have it painted first.
+    virtual const Texture* drawnTexture() const { return nullptr; }
 
 private:
     int layer_ = 0;
@@ -58,6 +60,9 @@ public:
     GameObject* alphaOwner() override { return &gameObject(); }
 
     void Draw(RenderContext& ctx) override;
+    const Texture* drawnTexture() const override {
+        return color.a > 0.f ? sprite.texture : nullptr;
+    }
 };
 
 }  // namespace engine

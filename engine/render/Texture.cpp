@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
@@ -47,8 +49,83 @@ void TextureEvents::NotifyReleased(std::uint64_t textureId) {
     for (const ListenerEntry& e : Listeners()) e.fn(e.user, textureId);
 }
 
+struct Texture::Recipe {
+    std::function<void(Texture&)> paint;
+    std::once_flag once;
+    std::atomic<bool> done{false};
+};
+
+Texture::Texture() = default;
+
 Texture::Texture(int width, int height, Color32 fill) : id_(g_nextId++) {
     Resize(width, height, fill);
+}
+
+Texture::Texture(TextureRecipe recipe)
+    : width_(std::max(0, recipe.width)),
+      height_(std::max(0, recipe.height)),
+      id_(g_nextId++),
+      recipe_(std::make_unique<Recipe>()) {
+    recipe_->paint = std::move(recipe.paint);
+}
+
+bool Texture::painted() const {
+    return !recipe_ || recipe_->done.load(std::memory_order_acquire);
+}
+
+void Texture::Paint() const {
+    if (painted()) return;
+    std::call_once(recipe_->once, [this] {
+        // The recipe paints a texture of its own (no id: nothing ever uploads it), so
+        // that its reads and writes do not come back here.
+        Texture canvas;
+        canvas.width_ = width_;
+        canvas.height_ = height_;
+        canvas.pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+                              Color32{});
+        std::function<void(Texture&)> paint = std::move(recipe_->paint);
+        if (paint) paint(canvas);
+        if (canvas.width_ == width_ && canvas.height_ == height_) {
+            pixels_ = std::move(canvas.pixels_);
+        } else {
+            // Sprites were sized by the recipe's size; the picture keeps it, empty.
+            Log::Error("texture '" + name + "' was painted at " + std::to_string(canvas.width_) +
+                       "x" + std::to_string(canvas.height_) + " instead of its " +
+                       std::to_string(width_) + "x" + std::to_string(height_));
+            pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+                           Color32{});
+        }
+        recipe_->done.store(true, std::memory_order_release);
+    });
+}
+
+void Texture::PaintAll(std::span<const Texture* const> textures) {
+    std::vector<const Texture*> todo;
+    for (const Texture* t : textures)
+        if (t && !t->painted()) todo.push_back(t);
+    // In name order the variants of one picture (its colours) lie side by side; a
+    // thread painting them in a row reuses what the first one worked out.
+    std::sort(todo.begin(), todo.end(), [](const Texture* a, const Texture* b) {
+        return a->name != b->name ? a->name < b->name : a < b;
+    });
+    todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+    if (todo.empty()) return;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto helpers = static_cast<unsigned>(
+        std::min<std::size_t>({std::size_t{7}, std::size_t{cores - 1}, todo.size() - 1}));
+    // Recipes are pure arithmetic on textures of their own, so they run side by side;
+    // each thread takes short runs of pictures, this one too, until all are done.
+    const std::size_t run = std::max<std::size_t>(1, todo.size() / ((helpers + 1) * 2));
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next.fetch_add(run); i < todo.size(); i = next.fetch_add(run))
+            for (std::size_t j = i; j < std::min(i + run, todo.size()); ++j) todo[j]->Paint();
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (auto& th : threads) th.join();
 }
 
 Texture::~Texture() {
@@ -61,7 +138,8 @@ Texture::Texture(Texture&& o) noexcept
       height_(o.height_),
       pixels_(std::move(o.pixels_)),
       id_(o.id_),
-      version_(o.version_) {
+      version_(o.version_),
+      recipe_(std::move(o.recipe_)) {
     o.id_ = 0;
     o.width_ = o.height_ = 0;
 }
@@ -75,12 +153,14 @@ Texture& Texture::operator=(Texture&& o) noexcept {
     pixels_ = std::move(o.pixels_);
     id_ = o.id_;
     version_ = o.version_;
+    recipe_ = std::move(o.recipe_);
     o.id_ = 0;
     o.width_ = o.height_ = 0;
     return *this;
 }
 
 void Texture::Resize(int width, int height, Color32 fill) {
+    recipe_.reset();
     if (!id_) id_ = g_nextId++;
     width_ = std::max(0, width);
     height_ = std::max(0, height);
@@ -89,6 +169,8 @@ void Texture::Resize(int width, int height, Color32 fill) {
 }
 
 void Texture::Clear(Color32 fill) {
+    recipe_.reset();
+    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
     std::fill(pixels_.begin(), pixels_.end(), fill);
     ++version_;
 }
@@ -98,11 +180,29 @@ TextureCache& TextureCache::Main() {
     return cache;
 }
 
+Texture* TextureCache::Register(std::string name, TextureRecipe recipe) {
+    if (Texture* known = Find(name)) {
+        if (known->width() != recipe.width || known->height() != recipe.height)
+            Log::Error("texture '" + name + "' registered again at another size; it keeps " +
+                       std::to_string(known->width()) + "x" + std::to_string(known->height()));
+        return known;
+    }
+    auto owned = std::make_unique<Texture>(std::move(recipe));
+    owned->name = name;
+    Texture* raw = owned.get();
+    textures_.emplace(std::move(name), std::move(owned));
+    return raw;
+}
+
 Texture* TextureCache::Add(std::string name, Texture texture) {
     texture.name = name;
+    if (Texture* known = Find(name)) {
+        *known = std::move(texture);
+        return known;
+    }
     auto owned = std::make_unique<Texture>(std::move(texture));
     Texture* raw = owned.get();
-    textures_[std::move(name)] = std::move(owned);
+    textures_.emplace(std::move(name), std::move(owned));
     return raw;
 }
 
@@ -117,14 +217,24 @@ Texture* TextureCache::Get(std::string_view name) const {
     return t;
 }
 
-std::size_t TextureCache::pixelCount() const {
+std::size_t TextureCache::paintedCount() const {
     std::size_t n = 0;
-    for (auto& [name, t] : textures_) n += t->pixels().size();
+    for (auto& [name, t] : textures_) n += t->painted();
     return n;
 }
 
-void TextureCache::Clear() {
-    textures_.clear();
+std::size_t TextureCache::pixelCount() const {
+    std::size_t n = 0;
+    for (auto& [name, t] : textures_)
+        if (t->painted()) n += t->pixels().size();
+    return n;
+}
+
+void TextureCache::PaintAll() {
+    std::vector<const Texture*> all;
+    all.reserve(textures_.size());
+    for (auto& [name, t] : textures_) all.push_back(t.get());
+    Texture::PaintAll(all);
 }
 
 Sprite Sprite::Named(std::string_view textureName, float ppu) {

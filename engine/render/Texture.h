@@ -1,10 +1,14 @@
 // Texture: a picture in memory (straight-alpha RGBA, rows top to bottom) made by
-// code, and the cache that keeps every named picture of the run. The drawing
-// backend uploads a texture the first time it is drawn and again after it changed.
+// code, and the cache that keeps every named picture of the run. A picture made from
+// a recipe has its size at once and its pixels from the first time they are read, so
+// a run pays only for the pictures it shows. The drawing backend uploads a texture the
+// first time it is drawn and again after it changed.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,11 +26,24 @@ struct Color32 {
     Color ToColor() const { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
 };
 
+class Texture;
+
+/// How a picture is made: its size, and the painting of its pixels into a transparent
+/// texture of that size. The painting may run on any thread, so it touches nothing
+/// but that texture.
+struct TextureRecipe {
+    int width = 0;
+    int height = 0;
+    std::function<void(Texture&)> paint;
+};
+
 /// A CPU-side RGBA picture. Pixel (0, 0) is the top-left corner.
 class Texture {
 public:
-    Texture() = default;
+    Texture();
     Texture(int width, int height, Color32 fill = {});
+    /// A picture of the recipe's size, painted the first time its pixels are read.
+    explicit Texture(TextureRecipe recipe);
     ~Texture();
     Texture(Texture&& other) noexcept;
     Texture& operator=(Texture&& other) noexcept;
@@ -38,11 +55,25 @@ public:
     bool empty() const { return width_ <= 0 || height_ <= 0; }
     std::string name;
 
-    Color32 GetPixel(int x, int y) const { return pixels_[Index(x, y)]; }
-    void SetPixel(int x, int y, Color32 c) { pixels_[Index(x, y)] = c; }
-    const std::vector<Color32>& pixels() const { return pixels_; }
+    Color32 GetPixel(int x, int y) const { return pixels()[Index(x, y)]; }
+    void SetPixel(int x, int y, Color32 c) { mutablePixels()[Index(x, y)] = c; }
+    /// The pixels, painted first if the recipe has not run yet.
+    const std::vector<Color32>& pixels() const {
+        if (recipe_) Paint();
+        return pixels_;
+    }
     /// Write access; call MarkChanged() afterwards so that the backend re-uploads.
-    std::vector<Color32>& mutablePixels() { return pixels_; }
+    std::vector<Color32>& mutablePixels() {
+        if (recipe_) Paint();
+        return pixels_;
+    }
+    /// False only for a recipe's picture whose pixels were never read.
+    bool painted() const;
+    /// Runs the recipe now if it has not run (once; a second thread asking waits for it).
+    void Paint() const;
+    /// Paints the pictures not painted yet, spread over the machine's cores: what a
+    /// frame is about to draw, all at once rather than one by one.
+    static void PaintAll(std::span<const Texture* const> textures);
     void Resize(int width, int height, Color32 fill = {});
     void Clear(Color32 fill = {});
     void MarkChanged() { ++version_; }
@@ -56,11 +87,15 @@ private:
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                static_cast<std::size_t>(x);
     }
+    struct Recipe;
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<Color32> pixels_;
+    // Filled by the recipe on first read, which may be through a const reference.
+    mutable std::vector<Color32> pixels_;
     std::uint64_t id_ = 0;
     std::uint64_t version_ = 0;
+    std::unique_ptr<Recipe> recipe_;  // kept after painting: it says the painting is done
 };
 
 /// Tells drawing backends that a texture is gone, so they free their copy.
@@ -71,14 +106,19 @@ struct TextureEvents {
     static void NotifyReleased(std::uint64_t textureId);
 };
 
-/// The named textures of the run, generated once at start-up and kept in memory.
+/// The named pictures of the run. A scene registers the pictures it may show; each is
+/// painted the first time something needs its pixels. Every texture handed out lives
+/// as long as the cache (sprites keep pointers to them).
 class TextureCache {
 public:
     /// The cache of the running game.
     static TextureCache& Main();
 
-    /// Stores `texture` under `name` (replacing an older one of that name) and
-    /// returns the stored texture, which lives until the cache is cleared.
+    /// Registers the picture `name` made by `recipe`, unpainted, and returns it. A name
+    /// registered (or added) before keeps its picture: a name stands for one recipe.
+    Texture* Register(std::string name, TextureRecipe recipe);
+    /// Stores the finished `texture` under `name`. A picture of that name takes the new
+    /// pixels in place, so pointers to it stay valid.
     Texture* Add(std::string name, Texture texture);
     /// nullptr when no texture has this name.
     Texture* Find(std::string_view name) const;
@@ -86,9 +126,12 @@ public:
     Texture* Get(std::string_view name) const;
     bool Contains(std::string_view name) const { return Find(name) != nullptr; }
     std::size_t size() const { return textures_.size(); }
-    /// Total pixels held, for start-up measurements.
+    /// Pictures painted so far.
+    std::size_t paintedCount() const;
+    /// Pixels of the pictures painted so far, for start-up measurements.
     std::size_t pixelCount() const;
-    void Clear();
+    /// Paints every picture not painted yet, on all cores.
+    void PaintAll();
 
 private:
     struct Hash {

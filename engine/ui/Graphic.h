@@ -10,6 +10,7 @@ namespace engine {
 
 class RectTransform;
 class RenderContext;
+class Texture;
 
 class Graphic : public Behaviour {
 public:
@@ -26,6 +27,8 @@ public:
 
     void Awake() override;
     virtual void Draw(RenderContext& ctx) = 0;
+    /// The picture Draw shows, if any, so that the renderer can have it painted first.
+    virtual const Texture* drawnTexture() const { return nullptr; }
 
 private:
     RectTransform* rect_ = nullptr;

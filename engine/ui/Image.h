@@ -41,6 +41,9 @@ public:
     GameObject* alphaOwner() override { return &gameObject(); }
 
     void Draw(RenderContext& ctx) override;
+    const Texture* drawnTexture() const override {
+        return color.a > 0.f ? sprite.texture : nullptr;
+    }
 };
 
 }  // namespace engine

@@ -1,10 +1,13 @@
 // The board's pictures and burst effects: every kind and colour has a picture, the
 // colours read apart (also without hue, by their symbols), the kinds look distinct,
-// and every catalogue effect key names a burst that plays and ends.
+// their sizes are known before anything is painted, painting in any order gives the
+// same pixels, and every catalogue effect key names a burst that plays and ends.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "PoolFixture.h"
 #include "board/BubbleManager.h"
@@ -21,8 +24,14 @@ using board::BubbleColor;
 using board::BubbleType;
 using board::art::BubbleArt;
 
+/// A board picture, painted: all of them are painted together the first time, as a
+/// frame paints what it shows. They live in a cache of their own, so that the game's
+/// cache of this process keeps only what its scenes painted.
 const engine::Texture& Tex(const std::string& name) {
-    const engine::Texture* t = engine::TextureCache::Main().Find(name);
+    static engine::TextureCache cache;
+    static bool painted = (BubbleArt::Register(cache), cache.PaintAll(), true);
+    (void)painted;
+    const engine::Texture* t = cache.Find(name);
     EXPECT_NE(t, nullptr) << name;
     static const engine::Texture empty;
     return t ? *t : empty;
@@ -154,6 +163,80 @@ TEST_F(BoardArtTest, DecorationsParticlesAndPoolItemsAllHavePictures) {
         EXPECT_NE(BubbleArt::LevelTexture(t, 0), BubbleArt::LevelTexture(t, 1));
         EXPECT_EQ(BubbleArt::LevelTexture(t, 99),
                   BubbleArt::LevelTexture(t, BubbleArt::LevelCount(t) - 1));
+    }
+}
+
+TEST_F(BoardArtTest, RegisteringPaintsNothingAndKnowsEverySize) {
+    engine::TextureCache cache;
+    BubbleArt::Register(cache);
+    EXPECT_GT(cache.size(), 250u);
+    EXPECT_EQ(cache.paintedCount(), 0u);
+    EXPECT_EQ(cache.pixelCount(), 0u);
+    using board::art::Decoration;
+    using board::art::Particle;
+    struct Case {
+        std::string name;
+        int width, height;
+    };
+    const Case cases[] = {
+        {BubbleArt::BubbleTexture(BubbleType::Normal, BubbleColor::Red, true), 128, 128},
+        {BubbleArt::BubbleTexture(BubbleType::Normal, BubbleColor::Red, false), 128, 128},
+        {BubbleArt::BubbleTexture(BubbleType::Color3, BubbleColor::Blue, true), 256, 240},
+        {BubbleArt::BubbleTexture(BubbleType::Color7, BubbleColor::Blue, true), 384, 384},
+        {BubbleArt::BubbleTexture(BubbleType::Big7Buddy, BubbleColor::None, false), 384, 384},
+        {BubbleArt::LevelTexture(BubbleType::Ice3, 0), 256, 240},
+        {BubbleArt::LevelTexture(BubbleType::Ice7, 1), 384, 384},
+        {BubbleArt::LevelTexture(BubbleType::Bog, 3), 128, 128},
+        {BubbleArt::SymbolTexture(BubbleColor::Yellow), 64, 64},
+        {BubbleArt::SkinTexture(board::PoolItem::ChangeBubble, BubbleColor::Green), 128, 128},
+        {BubbleArt::ParticleTexture(Particle::Flash), 64, 64},
+        {BubbleArt::DecorationTexture(Decoration::RotateBuddy), 192, 192},
+        {BubbleArt::DecorationTexture(Decoration::RotateBorder), 512, 512},
+        {BubbleArt::DecorationTexture(Decoration::Ufo), 160, 96},
+        {BubbleArt::DecorationTexture(Decoration::Rocket), 64, 128},
+        {BubbleArt::DecorationTexture(Decoration::WingTop), 128, 80},
+        {BubbleArt::DecorationTexture(Decoration::BubbleShadow), 128, 48},
+        {BubbleArt::DecorationTexture(Decoration::GunDot), 32, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const engine::Texture* t = cache.Find(c.name);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->width(), c.width);
+        EXPECT_EQ(t->height(), c.height);
+    }
+    // A bubble's sprite measures one board cell; a three-cell one hangs from its main cell.
+    engine::Sprite bubble(cache.Find(cases[0].name), BubbleArt::kPixelsPerUnit);
+    EXPECT_EQ(bubble.worldSize(), (engine::Vector2{1, 1}));
+    EXPECT_FLOAT_EQ(BubbleArt::BubblePivot(BubbleType::Color3).y, 176.f / 240.f);
+    EXPECT_EQ(cache.paintedCount(), 0u) << "measuring paints nothing";
+}
+
+TEST_F(BoardArtTest, PaintingOneByOneInAnyOrderGivesThePixelsOfPaintingAllTogether) {
+    // Pictures share shading maps kept per thread; whatever the order and the thread,
+    // each must come out as it would on its own.
+    engine::TextureCache together, oneByOne;
+    BubbleArt::Register(together);
+    BubbleArt::Register(oneByOne);
+    together.PaintAll();
+    std::vector<std::string> names;
+    for (int t = 0; t < board::kBubbleTypeCount; ++t)
+        for (int c = 0; c < board::kBubbleColorCount; ++c)
+            for (bool symbol : {false, true})
+                names.push_back(BubbleArt::BubbleTexture(static_cast<BubbleType>(t),
+                                                         static_cast<BubbleColor>(c), symbol));
+    for (int d = 0; d < static_cast<int>(board::art::Decoration::Count); ++d)
+        names.push_back(BubbleArt::DecorationTexture(static_cast<board::art::Decoration>(d)));
+    for (int p = 0; p < static_cast<int>(board::art::Particle::Count); ++p)
+        names.push_back(BubbleArt::ParticleTexture(static_cast<board::art::Particle>(p)));
+    for (BubbleType t : {BubbleType::Bog, BubbleType::Gold, BubbleType::Ice3, BubbleType::Ice7})
+        for (int l = 0; l < BubbleArt::LevelCount(t); ++l)
+            names.push_back(BubbleArt::LevelTexture(t, l));
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        const engine::Texture* a = together.Find(*it);
+        const engine::Texture* b = oneByOne.Find(*it);
+        ASSERT_TRUE(a && b) << *it;
+        EXPECT_TRUE(b->pixels() == a->pixels()) << *it;
     }
 }
 

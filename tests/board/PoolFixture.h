@@ -20,8 +20,8 @@ namespace pool_test {
 class PoolFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Pictures are made once per process, as the game does at start-up.
-        static bool art = (board::art::BubbleArt::Generate(), true);
+        // Pictures are registered once per process, as the level scene does.
+        static bool art = (board::art::BubbleArt::Register(), true);
         (void)art;
         engine::Log::SetSink(
             [this](engine::LogLevel, const std::string& line) { logLines.push_back(line); });

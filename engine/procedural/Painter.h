@@ -1,8 +1,11 @@
-// Painter: anti-aliased drawing of signed-distance shapes into a texture, for the
-// board's pictures. A shape is a function giving the signed distance in pixels from
-// a point to its outline (negative inside); a shade gives the colour at a point.
-// Coverage comes from the distance, so edges are smooth at any size. Shapes are
-// composited "over" the texture (straight alpha).
+// Painter: the game's pictures drawn by code. A shape is a function giving the signed
+// distance in pixels from a point to its outline (negative inside); a shade gives the
+// colour at a point. Coverage comes from the distance, so edges are smooth at any size.
+// Shapes are composited "over" what the texture holds (straight alpha); coordinates
+// are texture pixels, origin top-left, y down. On top of the shapes: gradients, glows,
+// rounded panels, stars, icons and the shading of glossy bodies, and ready pictures
+// (recipes a texture cache paints on first use). Depends on the engine's maths and
+// textures only.
 #pragma once
 
 #include <algorithm>
@@ -12,10 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Texture.h"
 
-namespace board::art {
-
-using engine::Color;
-using engine::Vector2;
+namespace engine::paint {
 
 namespace sdf {
 
@@ -35,6 +35,14 @@ inline float Box(Vector2 p, Vector2 c, Vector2 half, float r) {
     float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
 }
+/// The rounded box filling `rect`, corner radius `r`.
+inline float Box(Vector2 p, Rect rect, float r) {
+    const Vector2 c = rect.center();
+    const float hx = rect.width * 0.5f - r, hy = rect.height * 0.5f - r;
+    const float qx = std::fabs(p.x - c.x) - hx, qy = std::fabs(p.y - c.y) - hy;
+    const float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
+}
 /// A stroke from a to b of half-width w with round ends.
 inline float Segment(Vector2 p, Vector2 a, Vector2 b, float w) {
     Vector2 pa = p - a, ba = b - a;
@@ -45,9 +53,9 @@ inline float Segment(Vector2 p, Vector2 a, Vector2 b, float w) {
 inline float Ring(Vector2 p, Vector2 c, float r, float halfWidth) {
     return std::fabs((p - c).magnitude() - r) - halfWidth;
 }
-/// Exact distance to a simple polygon.
+/// Exact distance to a simple polygon (points in order).
 float Polygon(Vector2 p, const Vector2* v, int n);
-/// An n-pointed star, first point straight up (texture y grows downwards).
+/// An n-pointed star (3 to 32 points), first point straight up, turned by `degrees`.
 float Star(Vector2 p, Vector2 c, int points, float inner, float outer, float degrees = 0.f);
 inline float Union(float a, float b) {
     return std::min(a, b);
@@ -58,7 +66,7 @@ inline float Intersect(float a, float b) {
 inline float Subtract(float a, float b) {
     return std::max(a, -b);
 }
-/// Union with a smooth join of width k (blobs of joined bubbles).
+/// Union with a smooth join of width k (blobs of joined bodies).
 inline float SmoothUnion(float a, float b, float k) {
     float h = std::clamp(0.5f + 0.5f * (b - a) / k, 0.f, 1.f);
     return b + (a - b) * h - k * h * (1.f - h);
@@ -73,11 +81,16 @@ struct PixelBox {
         return {int(std::floor(c.x - r - 2)), int(std::floor(c.y - r - 2)),
                 int(std::ceil(c.x + r + 2)), int(std::ceil(c.y + r + 2))};
     }
-    static PixelBox Of(const engine::Texture& t) { return {0, 0, t.width(), t.height()}; }
+    /// The pixels of the area from (x0, y0) to (x1, y1), a pixel more on every side.
+    static PixelBox Span(float x0, float y0, float x1, float y1) {
+        return {int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, int(std::ceil(x1)) + 1,
+                int(std::ceil(y1)) + 1};
+    }
+    static PixelBox Of(const Texture& t) { return {0, 0, t.width(), t.height()}; }
 };
 
 /// Composites `src` over `dst` (straight alpha).
-inline engine::Color32 Over(engine::Color32 dst, Color src) {
+inline Color32 Over(Color32 dst, Color src) {
     float sa = std::clamp(src.a, 0.f, 1.f);
     if (sa <= 0.f) return dst;
     auto byte = [](float v) {
@@ -100,11 +113,19 @@ inline Color Mul(Color c, float k) {
 inline Color Mix(Color a, Color b, float t) {
     return Color::Lerp(a, b, t);
 }
+/// Towards white (t = 1) keeping the alpha.
+inline Color Lighter(Color c, float t) {
+    return Color::Lerp(c, Color{1, 1, 1, c.a}, t);
+}
+/// Towards black (t = 1) keeping the alpha.
+inline Color Darker(Color c, float t) {
+    return Color::Lerp(c, Color{0, 0, 0, c.a}, t);
+}
 
 /// Fills `shape` with `shade` over `box` (clipped to the texture). `shade(p, d)` gets
 /// the point and its distance, and returns the colour there.
 template <class Shape, class Shade>
-void Fill(engine::Texture& t, PixelBox box, Shape&& shape, Shade&& shade, float opacity = 1.f) {
+void Fill(Texture& t, PixelBox box, Shape&& shape, Shade&& shade, float opacity = 1.f) {
     int x0 = std::max(box.x0, 0), y0 = std::max(box.y0, 0);
     int x1 = std::min(box.x1, t.width()), y1 = std::min(box.y1, t.height());
     auto& px = t.mutablePixels();
@@ -121,16 +142,50 @@ void Fill(engine::Texture& t, PixelBox box, Shape&& shape, Shade&& shade, float 
             dst = Over(dst, c);
         }
     }
+    t.MarkChanged();
 }
 
 /// Fills `shape` with one colour.
 template <class Shape>
-void FillSolid(engine::Texture& t, PixelBox box, Shape&& shape, Color color) {
+void FillSolid(Texture& t, PixelBox box, Shape&& shape, Color color) {
     Fill(t, box, shape, [color](Vector2, float) { return color; });
 }
 
-/// A soft glow around `c`: alpha falls from color.a at the centre to 0 at `radius`.
-void Glow(engine::Texture& t, Vector2 c, float radius, Color color, float falloff = 2.f);
+// Shapes of their own, ready to fill.
+
+/// A two-colour fill: `inner` at the shape's centre (or top for rectangles) to `outer`.
+struct Gradient {
+    Color inner = Color::White();
+    Color outer = Color::White();
+};
+
+void FillCircle(Texture& t, Vector2 centre, float radius, Gradient fill);
+/// Radial gradient whose centre sits at `focus` instead of the circle's centre.
+void FillCircleFocused(Texture& t, Vector2 centre, float radius, Vector2 focus, Gradient fill);
+void FillEllipse(Texture& t, Vector2 centre, Vector2 radii, Color color);
+void Ring(Texture& t, Vector2 centre, float radius, float thickness, Color color);
+/// Rounded rectangle with a vertical gradient and an optional border inside its edge.
+void RoundedRect(Texture& t, Rect r, float cornerRadius, Gradient vertical, float border = 0.f,
+                 Color borderColor = Color::Clear());
+/// An n-pointed star, first point straight up, with a radial gradient.
+void Star(Texture& t, Vector2 centre, int points, float innerRadius, float outerRadius,
+          Gradient fill);
+/// Polygon (any simple polygon, points in order) filled with one colour.
+void Polygon(Texture& t, const Vector2* points, int count, Color color);
+/// A line of the given width with round ends.
+void Line(Texture& t, Vector2 a, Vector2 b, float width, Color color);
+/// Soft radial glow: alpha falls from `color.a` at the centre to 0 at `radius`.
+void Glow(Texture& t, Vector2 centre, float radius, Color color, float falloff = 2.f);
+
+// Icons, drawn into a box of `size` pixels at `origin` (top-left).
+void Heart(Texture& t, Vector2 origin, float size, Color color);
+void Lock(Texture& t, Vector2 origin, float size, Color color);
+/// An arrow pointing right, turned by `degrees` counter-clockwise.
+void Arrow(Texture& t, Vector2 origin, float size, Color color, float degrees = 0.f);
+void Check(Texture& t, Vector2 origin, float size, Color color);
+void Cross(Texture& t, Vector2 origin, float size, Color color);
+
+// Glossy bodies.
 
 /// Sun direction of every glossy picture (texture space: x right, y down, z to the viewer).
 struct Light {
@@ -204,15 +259,28 @@ GlossMap BuildGloss(PixelBox box, int texW, int texH, Shape&& shape, float depth
 }
 
 /// Paints a shading map in `base` (its alpha too) over the texture.
-void PaintGloss(engine::Texture& t, const GlossMap& m, Color base, float opacity = 1.f);
+void PaintGloss(Texture& t, const GlossMap& m, Color base, float opacity = 1.f);
 
 template <class Shape>
-void Glossy(engine::Texture& t, PixelBox box, Shape&& shape, Color base, float depth,
-            float gloss = 1.f, float opacity = 1.f) {
+void Glossy(Texture& t, PixelBox box, Shape&& shape, Color base, float depth, float gloss = 1.f,
+            float opacity = 1.f) {
     PaintGloss(t, BuildGloss(box, t.width(), t.height(), shape, depth, gloss), base, opacity);
 }
 
 /// A soft white window reflection in the upper left of a round body at `c`, radius `r`.
-void Highlight(engine::Texture& t, Vector2 c, float r, float strength = 1.f);
+void Highlight(Texture& t, Vector2 c, float r, float strength = 1.f);
 
-}  // namespace board::art
+// Ready pictures: recipes for a texture cache, each filling a texture of its size.
+
+/// A soft glow disc filling the square.
+TextureRecipe GlowPicture(int size, Color color);
+/// A rounded panel filling the rectangle.
+TextureRecipe PanelPicture(int width, int height, float cornerRadius, Gradient vertical,
+                           float border, Color borderColor);
+/// A five-pointed star with a darker edge.
+TextureRecipe StarPicture(int size, Color color);
+enum class Icon { Heart, Lock, Arrow, Check, Cross };
+/// An icon on a transparent square, with a soft dark shadow.
+TextureRecipe IconPicture(Icon icon, int size, Color color);
+
+}  // namespace engine::paint

@@ -1,0 +1,97 @@
+// The level's pictures are made on first use: a level played headless (the tests, the
+// simulation mode) paints none of them yet measures every sprite right, and the first
+// drawn frame paints what it shows rather than every picture the scene registered.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "BoardFixture.h"
+#include "board/Bubble.h"
+#include "board/BubbleType.h"
+#include "board/art/BubbleArt.h"
+#include "engine/platform/OffscreenHost.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/runtime/GameObject.h"
+
+namespace {
+using namespace boardtest;
+using board::BubbleColor;
+using board::BubbleType;
+using board::GameController;
+using board::art::BubbleArt;
+
+class LevelArtTest : public ::testing::Test {
+protected:
+    /// Two full rows of blue, a buddy and a three-cell group below them.
+    GameController* OpenLevel() {
+        return scene.Open(LevelJson(
+            R"({"type_3": 1})", FullRows(2, 1) + ", " + Cell(20, 2, 3) + ", " + Cell(43, 6, 3)));
+    }
+
+    LogCapture log;
+    LevelScene scene;
+};
+
+TEST_F(LevelArtTest, AHeadlessLevelPaintsNoPictureAndMeasuresThemAll) {
+    engine::TextureCache& cache = engine::TextureCache::Main();
+    // An earlier test of this process may have drawn a level: only what it painted is.
+    const std::size_t painted = cache.paintedCount();
+    const engine::Texture* earlierBlue =
+        cache.Find(BubbleArt::BubbleTexture(BubbleType::Normal, BubbleColor::Blue));
+    const bool bluePaintedBefore = earlierBlue && earlierBlue->painted();
+    GameController* board = OpenLevel();
+    ASSERT_TRUE(board && board->ready());
+    // The opening pan, the start banner and the first bubble jumping into the launcher.
+    scene.host().Step(300);
+    EXPECT_GT(cache.size(), 250u) << "the scene registered its pictures";
+    EXPECT_EQ(cache.paintedCount(), painted) << "and painted none";
+
+    board::Bubble* blue = board->At(0, 0);
+    ASSERT_TRUE(blue && blue->render && blue->render->sprite.texture);
+    EXPECT_EQ(blue->render->sprite.texture->painted(), bluePaintedBefore);
+    EXPECT_EQ(blue->render->sprite.worldSize(), (engine::Vector2{1, 1}));
+    board::Bubble* group = board->At(2, 6);
+    ASSERT_TRUE(group && group->render && group->render->sprite.texture);
+    EXPECT_EQ(group->data.type, BubbleType::Color3);
+    EXPECT_EQ(group->render->sprite.worldSize(), (engine::Vector2{2.f, 240.f / 128.f}));
+    // The group stands on its centre: two thirds of a row below the main cell's centre,
+    // which lies 176 of the picture's 240 pixels up.
+    const float rowPixels = base::GameDefine::ROW_HEIGHT * BubbleArt::kPixelsPerUnit;
+    EXPECT_NEAR(group->render->sprite.pivot.y, (176.f - rowPixels * 2.f / 3.f) / 240.f, 1e-4f);
+    int sprites = 0;
+    for (engine::WorldDrawable* d : engine::Renderer::drawables()) {
+        auto* sr = dynamic_cast<engine::SpriteRenderer*>(d);
+        if (!sr || !sr->sprite.texture) continue;
+        ++sprites;
+        EXPECT_GT(sr->sprite.worldSize().x, 0.f) << sr->gameObject().name;
+    }
+    EXPECT_GT(sprites, 20);
+}
+
+TEST_F(LevelArtTest, TheFirstDrawnFramePaintsWhatItShows) {
+    engine::TextureCache& cache = engine::TextureCache::Main();
+    GameController* board = OpenLevel();
+    ASSERT_TRUE(board && board->ready());
+    const std::size_t before = cache.paintedCount();
+    {
+        engine::OffscreenHost screen(scene.runtime(), 450, 800);
+        ASSERT_TRUE(screen.ok()) << screen.error();
+        screen.Step(1);
+        const std::size_t painted = cache.paintedCount() - before;
+        EXPECT_GT(painted, 10u) << "bubbles, launcher and head-up display";
+        EXPECT_LT(painted, cache.size() / 3) << "not every picture registered";
+        const engine::Texture* blue = board->At(0, 0)->render->sprite.texture;
+        EXPECT_TRUE(blue->painted());
+        EXPECT_GT(blue->GetPixel(64, 64).a, 200);
+        const engine::Texture* notShown =
+            cache.Find(BubbleArt::BubbleTexture(BubbleType::Color7, BubbleColor::Red));
+        ASSERT_NE(notShown, nullptr);
+        EXPECT_FALSE(notShown->painted());
+    }
+    engine::Screen::Reset();
+}
+
+}  // namespace
