@@ -40,13 +40,19 @@ std::optional<std::string> InvalidName(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<fs::path> Locate(const std::string& name) {
+// The name of the first file that exists for `name`, relative to the root.
+std::optional<std::string> FileOf(const std::string& name) {
     for (const char* extension : kExtensions) {
-        fs::path candidate = fs::path(Root()) / (name + extension);
         std::error_code ec;
-        if (fs::is_regular_file(candidate, ec)) return candidate;
+        if (fs::is_regular_file(fs::path(Root()) / (name + extension), ec)) return name + extension;
     }
     return std::nullopt;
+}
+
+std::optional<fs::path> Locate(const std::string& name) {
+    std::optional<std::string> file = FileOf(name);
+    if (!file) return std::nullopt;
+    return fs::path(Root()) / *file;
 }
 
 std::nullopt_t Fail(ResourceError* error, const std::string& name, const std::string& reason) {
@@ -80,6 +86,11 @@ std::optional<std::string> Resources::LoadText(const std::string& name, Resource
 
 bool Resources::Exists(const std::string& name) {
     return !InvalidName(name) && Locate(name).has_value();
+}
+
+std::string Resources::FileName(const std::string& name) {
+    if (InvalidName(name)) return name;
+    return FileOf(name).value_or(name);
 }
 
 }  // namespace engine

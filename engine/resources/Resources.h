@@ -29,6 +29,10 @@ public:
                                                ResourceError* error = nullptr);
     /// Whether LoadText would find a file for `name`.
     static bool Exists(const std::string& name);
+    /// The file LoadText reads for `name`, relative to the content folder
+    /// ("Levels/level_0.json"), for messages a designer acts on; `name` itself when there
+    /// is no such file.
+    static std::string FileName(const std::string& name);
 };
 
 }  // namespace engine
