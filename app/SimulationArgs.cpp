@@ -12,12 +12,13 @@
 
 #include "base/GameDefine.h"
 #include "engine/resources/Json.h"
+#include "engine/resources/JsonFields.h"
 #include "engine/resources/Resources.h"
 
 namespace app {
 using board::BubbleColor;
+using engine::JsonField;
 using engine::Vector2;
-using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -73,68 +74,64 @@ bool ValidDirection(Vector2 d) {
     return std::isfinite(d.x) && std::isfinite(d.y) && d.sqrMagnitude() > 1e-12f;
 }
 
-// One shot of a JSON shots file; `where` is "<file>: shots[i]".
-bool ShotFromJson(const Json& j, const std::string& where, SimShot& shot, std::string& error) {
-    if (!j.is_object()) {
-        error = where + " must be an object";
+// One shot of a shots file.
+bool ShotFromJson(const JsonField& j, SimShot& shot) {
+    if (!j.ExpectObject() || !j.OnlyMembers({"angle", "dir", "target", "cell", "swap"}))
         return false;
-    }
-    auto number = [&](const Json& v, const std::string& field, float& out) {
-        if (!v.is_number() || !std::isfinite(v.get<double>())) {
-            error = where + "." + field + " must be a number";
-            return false;
-        }
-        out = v.get<float>();
-        return true;
-    };
-    auto pair = [&](const Json& v, const std::string& field, float& a, float& b) {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
-            error = where + "." + field + " must be two numbers";
-            return false;
-        }
-        a = v[0].get<float>();
-        b = v[1].get<float>();
-        return std::isfinite(a) && std::isfinite(b);
-    };
-    int aims = 0;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
-        if (key == "swap") {
-            if (!it->is_boolean()) {
-                error = where + ".swap must be true or false";
-                return false;
-            }
-            shot.swap = it->get<bool>();
-        } else if (key == "angle") {
-            ++aims;
-            shot.aim = SimShot::Aim::Angle;
-            if (!number(*it, key, shot.angle)) return false;
-        } else if (key == "dir" || key == "target") {
-            ++aims;
-            shot.aim = key == "dir" ? SimShot::Aim::Direction : SimShot::Aim::Target;
-            if (!pair(*it, key, shot.point.x, shot.point.y)) return false;
-            if (shot.aim == SimShot::Aim::Direction && !ValidDirection(shot.point)) {
-                error = where + ".dir must not be (0, 0)";
-                return false;
-            }
-        } else if (key == "cell") {
-            ++aims;
-            shot.aim = SimShot::Aim::Cell;
-            if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number_integer() ||
-                !(*it)[1].is_number_integer()) {
-                error = where + ".cell must be two whole numbers (row, column)";
-                return false;
-            }
-            shot.cell = {(*it)[0].get<std::int32_t>(), (*it)[1].get<std::int32_t>()};
+    const JsonField angle = j["angle"], dir = j["dir"], target = j["target"], cell = j["cell"];
+    if (int(angle.exists()) + int(dir.exists()) + int(target.exists()) + int(cell.exists()) != 1)
+        return j.Fail("needs exactly one of angle, dir, target or cell");
+    j["swap"].Read(shot.swap);
+    if (angle.exists()) {
+        shot.aim = SimShot::Aim::Angle;
+        angle.Read(shot.angle);
+    } else if (dir.exists()) {
+        shot.aim = SimShot::Aim::Direction;
+        if (dir.Read(shot.point) && !ValidDirection(shot.point)) dir.Fail("must not be (0, 0)");
+    } else if (target.exists()) {
+        shot.aim = SimShot::Aim::Target;
+        target.Read(shot.point);
+    } else {
+        shot.aim = SimShot::Aim::Cell;
+        if (!cell.IsArray() || cell.size() != 2) {
+            cell.Fail("expected two whole numbers [row, column]");
         } else {
-            error = where + ": unknown field \"" + key + "\" (use angle, dir, target, cell, swap)";
-            return false;
+            cell[0].Read(shot.cell.R);
+            cell[1].Read(shot.cell.C);
         }
     }
-    if (aims != 1) {
-        error = where + " needs exactly one of angle, dir, target or cell";
-        return false;
+    return j.report().ok();
+}
+
+// All of the file or nothing: a run with some of its shots left out would mislead.
+bool ReadShotsFile(const JsonField& doc, SimulationOptions& out) {
+    JsonField shots = doc;
+    if (doc.IsObject()) {
+        if (!doc.OnlyMembers({"shots", "colors"})) return false;
+        shots = doc["shots"];
+        if (!shots.Expect()) return false;
+        if (const JsonField colors = doc["colors"]; colors.exists()) {
+            if (!colors.ExpectArray()) return false;
+            std::vector<BubbleColor> list;
+            for (std::size_t i = 0; i < colors.size(); ++i) {
+                BubbleColor color = BubbleColor::None;
+                if (!colors[i].ReadName(color, ColorNamed, "a bubble colour", kColorHelp))
+                    return false;
+                list.push_back(color);
+            }
+            out.colors = std::move(list);
+        }
     }
+    if (!shots.IsArray())
+        return shots.Fail(doc.IsObject() ? "expected an array of shots"
+                                         : "expected an array of shots or {\"shots\": [...]}");
+    std::vector<SimShot> list;
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        SimShot shot;
+        if (!ShotFromJson(shots[i], shot)) return false;
+        list.push_back(shot);
+    }
+    out.shots = std::move(list);
     return true;
 }
 
@@ -247,48 +244,10 @@ bool ParseShotsJson(const std::string& text, const std::string& name, Simulation
         error = jsonError.ToString();
         return false;
     }
-    const engine::Json* shots = &*root;
-    if (root->is_object()) {
-        for (auto it = root->begin(); it != root->end(); ++it) {
-            if (it.key() != "shots" && it.key() != "colors") {
-                error = name + ": unknown field \"" + it.key() + "\" (use shots, colors)";
-                return false;
-            }
-        }
-        auto s = root->find("shots");
-        if (s == root->end()) {
-            error = name + ": \"shots\" is missing";
-            return false;
-        }
-        shots = &*s;
-        if (auto c = root->find("colors"); c != root->end()) {
-            if (!c->is_array()) {
-                error = name + ": \"colors\" must be a list of colour names";
-                return false;
-            }
-            out.colors.clear();
-            for (std::size_t i = 0; i < c->size(); ++i) {
-                std::optional<BubbleColor> color;
-                if ((*c)[i].is_string()) color = ColorNamed((*c)[i].get<std::string>());
-                if (!color) {
-                    error =
-                        name + ": colors[" + std::to_string(i) + "] must be one of " + kColorHelp;
-                    return false;
-                }
-                out.colors.push_back(*color);
-            }
-        }
-    }
-    if (!shots->is_array()) {
-        error = name + ": \"shots\" must be a list of shots";
+    engine::FieldReport report(name);
+    if (!ReadShotsFile(JsonField(*root, report), out) || !report.ok()) {
+        error = report.first();
         return false;
-    }
-    out.shots.clear();
-    for (std::size_t i = 0; i < shots->size(); ++i) {
-        SimShot shot;
-        if (!ShotFromJson((*shots)[i], name + ": shots[" + std::to_string(i) + "]", shot, error))
-            return false;
-        out.shots.push_back(shot);
     }
     return true;
 }

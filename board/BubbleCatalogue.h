@@ -19,10 +19,12 @@ struct BubbleCatalogue {
     std::vector<BubbleData> bubbleDatas;
     BubbleTuning tuning;
 
-    /// Loads and validates `resource`; nothing, with `error` set, when it is bad.
+    /// Loads and validates `resource`; nothing, with `error` set, when it is bad. Messages
+    /// name the file read ("Bubbles/bubbleCatalogue.json").
     static std::optional<BubbleCatalogue> Load(const std::string& resource, std::string* error);
+    /// Validates a parsed catalogue; `source` names the file in the message.
     static std::optional<BubbleCatalogue> FromJson(const engine::Json& root,
-                                                   const std::string& resource, std::string* error);
+                                                   const std::string& source, std::string* error);
     /// The catalogue as the game's --print-catalogue prints it: an array of
     /// {ID, type, color, layer, valueBad, additionDelay, allowForce}.
     std::string ToJsonText() const;

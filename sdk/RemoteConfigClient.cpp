@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Json.h"
+#include "engine/resources/JsonFields.h"
 #include "sdk/Platform.h"
 
 namespace sdk {
@@ -68,19 +69,20 @@ ServerRead ReadServer(const std::string& path) {
         r.error = "remote config server file " + error.ToString();
         return r;
     }
-    if (!json->is_object()) {
-        r.error = "remote config server file " + path +
-                  ": the top level must be an object of keys and values";
-        return r;
-    }
-    for (auto it = json->begin(); it != json->end(); ++it) {
-        const engine::Json& v = it.value();
+    engine::FieldReport report(path);
+    const engine::JsonField root(*json, report);
+    if (!root.IsObject()) root.Fail("the top level must be an object of keys and values");
+    for (const auto& [key, field] : root.Members()) {
+        const engine::Json& v = field.json();
         if (v.is_null()) {
-            r.error = "remote config server file " + path + ": key \"" + it.key() +
-                      "\": null is not a value (use \"\" for an empty one)";
-            return r;
+            field.Fail("null is not a value (use \"\" for an empty one)");
+            break;
         }
-        r.values[it.key()] = v.is_string() ? v.get<std::string>() : v.dump();
+        r.values[key] = v.is_string() ? v.get<std::string>() : v.dump();
+    }
+    if (!report.ok()) {
+        r.error = "remote config server file " + report.first();
+        return r;
     }
     r.ok = true;
     return r;

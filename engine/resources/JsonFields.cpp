@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace engine {
 
@@ -97,6 +100,7 @@ bool JsonField::Read(double& out) const {
 bool JsonField::Read(float& out) const {
     double v = out;
     if (!Read(v)) return false;
+    if (std::fabs(v) > std::numeric_limits<float>::max()) return Fail("the number is out of range");
     out = static_cast<float>(v);
     return true;
 }
@@ -137,7 +141,11 @@ bool JsonField::Read(Vector2& out) const {
     if (!value_->is_array() || value_->size() != 2 || !(*value_)[0].is_number() ||
         !(*value_)[1].is_number())
         return Fail("expected two numbers [x, y]");
-    out = {(*value_)[0].get<float>(), (*value_)[1].get<float>()};
+    const double x = (*value_)[0].get<double>(), y = (*value_)[1].get<double>();
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (!(std::fabs(x) <= kMax && std::fabs(y) <= kMax))
+        return Fail("the numbers are out of range");
+    out = {static_cast<float>(x), static_cast<float>(y)};
     return true;
 }
 
@@ -153,6 +161,80 @@ bool JsonField::Read(Color& out) const {
     out = {(*value_)[0].get<float>(), (*value_)[1].get<float>(), (*value_)[2].get<float>(),
            n == 4 ? (*value_)[3].get<float>() : 1.f};
     return true;
+}
+
+namespace {
+
+// Bounds as a designer wrote them: "0.05", "22000", never "5e-02".
+template <class T>
+std::string NumberText(T v) {
+    char text[400];
+    std::to_chars_result r;
+    if constexpr (std::is_floating_point_v<T>)
+        r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
+    else
+        r = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, r.ec == std::errc() ? r.ptr : text);
+}
+
+template <class T>
+bool ReadInRange(const JsonField& field, T& out, T min, T max) {
+    T v = out;
+    if (!field.Read(v)) return false;
+    if (v >= min && v <= max) {
+        out = v;
+        return true;
+    }
+    bool open = max == std::numeric_limits<T>::max();
+    if constexpr (std::is_floating_point_v<T>)
+        open = open || max == std::numeric_limits<T>::infinity();
+    if (!open) return field.Fail("must be between " + NumberText(min) + " and " + NumberText(max));
+    if (min == T(0)) return field.Fail("must not be negative");
+    return field.Fail("must be at least " + NumberText(min));
+}
+
+}  // namespace
+
+bool JsonField::ReadBetween(float& out, float min, float max) const {
+    return ReadInRange(*this, out, min, max);
+}
+
+bool JsonField::ReadBetween(double& out, double min, double max) const {
+    return ReadInRange(*this, out, min, max);
+}
+
+bool JsonField::ReadBetween(std::int32_t& out, std::int32_t min, std::int32_t max) const {
+    return ReadInRange(*this, out, min, max);
+}
+
+bool JsonField::FailName(const std::string& name, std::string_view what,
+                         std::string_view choices) const {
+    std::string problem = "\"" + name + "\" is not ";
+    problem += what;
+    if (!choices.empty()) {
+        problem += " (use ";
+        problem += choices;
+        problem += ')';
+    }
+    return Fail(problem);
+}
+
+bool JsonField::OnlyMembers(std::initializer_list<std::string_view> known) const {
+    if (!IsObject()) return true;
+    std::string problem;
+    for (auto it = value_->begin(); it != value_->end(); ++it) {
+        if (std::find(known.begin(), known.end(), it.key()) != known.end()) continue;
+        if (problem.empty()) {
+            problem = "unknown field (use ";
+            for (const std::string_view* k = known.begin(); k != known.end(); ++k) {
+                if (k != known.begin()) problem += ", ";
+                problem += *k;
+            }
+            problem += ')';
+        }
+        (*this)[it.key()].Fail(problem);
+    }
+    return problem.empty();
 }
 
 }  // namespace engine

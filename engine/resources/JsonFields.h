@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,29 @@ public:
     /// Three or four numbers [r, g, b] or [r, g, b, a], each 0 to 1 (alpha 1 when absent).
     bool Read(Color& out) const;
 
+    /// As Read, but a number outside [min, max] keeps `out` too and is reported.
+    bool ReadBetween(float& out, float min, float max) const;
+    bool ReadBetween(double& out, double min, double max) const;
+    bool ReadBetween(std::int32_t& out, std::int32_t min, std::int32_t max) const;
+
+    /// A text naming one of a set of values: `parse` gives the value of a name, or
+    /// nothing for a name it does not know. An unknown name keeps `out` and is reported
+    /// as "\"<name>\" is not <what>", with "(use <choices>)" when choices are given.
+    template <class T, class Parse>
+    bool ReadName(T& out, Parse&& parse, std::string_view what,
+                  std::string_view choices = {}) const {
+        std::string name;
+        if (!Read(name)) return false;
+        auto value = parse(name);
+        if (!value) return FailName(name, what, choices);
+        out = *value;
+        return true;
+    }
+
+    /// Reports each member of this object whose key is not in `known`, since a misspelt
+    /// optional field would otherwise be ignored without a word; true when all are known.
+    bool OnlyMembers(std::initializer_list<std::string_view> known) const;
+
     /// As Read, but a missing field is reported too.
     template <class T>
     bool Require(T& out) const {
@@ -96,6 +120,7 @@ public:
 private:
     JsonField(const Json* value, std::string path, FieldReport* report)
         : value_(value), path_(std::move(path)), report_(report) {}
+    bool FailName(const std::string& name, std::string_view what, std::string_view choices) const;
 
     const Json* value_ = nullptr;
     std::string path_;

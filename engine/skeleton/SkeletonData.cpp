@@ -22,7 +22,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
+
 #include "engine/core/Log.h"
+#include "engine/resources/JsonFields.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 
@@ -78,227 +82,216 @@ const SkeletonClip* SkeletonData::FindClip(std::string_view clipName) const {
 
 namespace {
 
-// Reads fields with the path of each value, so that a bad file names its field.
-class Reader {
-public:
-    explicit Reader(const std::string& resource) : resource_(resource) {}
-    bool failed() const { return !error_.empty(); }
-    const std::string& error() const { return error_; }
+constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 
-    void Fail(const std::string& path, const std::string& why) {
-        if (error_.empty()) error_ = resource_ + ": " + path + ": " + why;
-    }
-    const Json* Object(const Json& j, const std::string& path) {
-        if (!j.is_object()) Fail(path, "expected an object");
-        return failed() ? nullptr : &j;
-    }
-    float Number(const Json& obj, const char* key, const std::string& path, float fallback) {
-        auto it = obj.find(key);
-        if (it == obj.end()) return fallback;
-        if (!it->is_number()) {
-            Fail(path + "." + key, "expected a number");
-            return fallback;
-        }
-        return it->get<float>();
-    }
-    std::string String(const Json& obj, const char* key, const std::string& path, bool required) {
-        auto it = obj.find(key);
-        if (it == obj.end()) {
-            if (required) Fail(path + "." + key, "missing");
-            return {};
-        }
-        if (!it->is_string()) {
-            Fail(path + "." + key, "expected a string");
-            return {};
-        }
-        return it->get<std::string>();
-    }
-    const Json* Array(const Json& obj, const char* key, const std::string& path) {
-        auto it = obj.find(key);
-        if (it == obj.end()) return nullptr;
-        if (!it->is_array()) {
-            Fail(path + "." + key, "expected an array");
-            return nullptr;
-        }
-        return &*it;
-    }
-    const Json* Map(const Json& obj, const char* key, const std::string& path) {
-        auto it = obj.find(key);
-        if (it == obj.end()) return nullptr;
-        if (!it->is_object()) {
-            Fail(path + "." + key, "expected an object");
-            return nullptr;
-        }
-        return &*it;
-    }
-    Color ColorField(const Json& obj, const char* key, const std::string& path, Color fallback) {
-        const std::string text = String(obj, key, path, false);
-        if (text.empty()) return fallback;
-        auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        if (text[0] != '#' || (text.size() != 7 && text.size() != 9)) {
-            Fail(path + "." + key, "expected \"#rrggbb\" or \"#rrggbbaa\"");
-            return fallback;
-        }
-        float v[4] = {1, 1, 1, 1};
-        for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-            const int hi = hex(text[1 + i * 2]), lo = hex(text[2 + i * 2]);
-            if (hi < 0 || lo < 0) {
-                Fail(path + "." + key, "bad hex digit");
-                return fallback;
-            }
-            v[i] = static_cast<float>(hi * 16 + lo) / 255.f;
-        }
-        return {v[0], v[1], v[2], v[3]};
-    }
-    KeyCurve Curve(const Json& obj, const std::string& path) {
-        const std::string c = String(obj, "curve", path, false);
-        if (c.empty() || c == "linear") return KeyCurve::Linear;
-        if (c == "stepped") return KeyCurve::Stepped;
-        Fail(path + ".curve", "expected \"linear\" or \"stepped\"");
-        return KeyCurve::Linear;
-    }
-    Attachment ReadAttachment(const Json& obj, const std::string& path, Attachment a) {
-        if (obj.contains("texture")) a.texture = String(obj, "texture", path, false);
-        a.offset = {Number(obj, "x", path, a.offset.x), Number(obj, "y", path, a.offset.y)};
-        a.rotation = Number(obj, "rotation", path, a.rotation);
-        a.size = {Number(obj, "width", path, a.size.x), Number(obj, "height", path, a.size.y)};
-        a.color = ColorField(obj, "color", path, a.color);
-        return a;
-    }
-
-private:
-    const std::string& resource_;
-    std::string error_;
-};
-
-void ReadBones(Reader& r, const Json& root, SkeletonData& d) {
-    const Json* bones = r.Array(root, "bones", "skeleton");
-    if (!bones || bones->empty()) {
-        r.Fail("bones", "a skeleton needs at least one bone");
+// Colours are written as in paint programs, "#rrggbb" or "#rrggbbaa"; "" keeps `out`.
+void ReadHexColor(const JsonField& f, Color& out) {
+    std::string text;
+    if (!f.Read(text) || text.empty()) return;
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    if (text[0] != '#' || (text.size() != 7 && text.size() != 9)) {
+        f.Fail("expected \"#rrggbb\" or \"#rrggbbaa\"");
         return;
     }
-    for (std::size_t i = 0; i < bones->size() && !r.failed(); ++i) {
-        const std::string path = "bones[" + std::to_string(i) + "]";
-        const Json* b = r.Object((*bones)[i], path);
-        if (!b) return;
-        std::string name = r.String(*b, "name", path, true);
-        if (r.failed()) return;
-        if (d.FindBone(name) >= 0)
-            return r.Fail(path + ".name", "bone '" + name + "' is named twice");
+    float v[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
+        const int hi = hex(text[1 + i * 2]), lo = hex(text[2 + i * 2]);
+        if (hi < 0 || lo < 0) {
+            f.Fail("bad hex digit");
+            return;
+        }
+        v[i] = static_cast<float>(hi * 16 + lo) / 255.f;
+    }
+    out = {v[0], v[1], v[2], v[3]};
+}
+
+std::optional<KeyCurve> CurveFromName(std::string_view c) {
+    if (c.empty() || c == "linear") return KeyCurve::Linear;
+    if (c == "stepped") return KeyCurve::Stepped;
+    return std::nullopt;
+}
+
+Attachment ReadAttachment(const JsonField& obj, Attachment a) {
+    obj["texture"].Read(a.texture);
+    obj["x"].Read(a.offset.x);
+    obj["y"].Read(a.offset.y);
+    obj["rotation"].Read(a.rotation);
+    obj["width"].Read(a.size.x);
+    obj["height"].Read(a.size.y);
+    ReadHexColor(obj["color"], a.color);
+    return a;
+}
+
+void ReadBones(const JsonField& root, SkeletonData& d) {
+    const JsonField bones = root["bones"];
+    if (bones.exists() && !bones.ExpectArray()) return;
+    if (bones.size() == 0) {
+        bones.Fail("a skeleton needs at least one bone");
+        return;
+    }
+    for (std::size_t i = 0; i < bones.size() && root.report().ok(); ++i) {
+        const JsonField b = bones[i];
+        if (!b.ExpectObject()) return;
+        std::string name, parentName;
+        if (!b["name"].Require(name)) return;
+        if (d.FindBone(name) >= 0) {
+            b["name"].Fail("bone '" + name + "' is named twice");
+            return;
+        }
         int parent = -1;
-        const std::string parentName = r.String(*b, "parent", path, false);
+        b["parent"].Read(parentName);
         if (!parentName.empty()) {
             parent = d.FindBone(parentName);
-            if (parent < 0)
-                return r.Fail(path + ".parent", "no bone named '" + parentName + "' before it");
+            if (parent < 0) {
+                b["parent"].Fail("no bone named '" + parentName + "' before it");
+                return;
+            }
         }
-        d.AddBone(std::move(name), parent, {r.Number(*b, "x", path, 0), r.Number(*b, "y", path, 0)},
-                  r.Number(*b, "rotation", path, 0),
-                  {r.Number(*b, "scaleX", path, 1), r.Number(*b, "scaleY", path, 1)});
+        Vector2 position, scale{1.f, 1.f};
+        float rotation = 0.f;
+        b["x"].Read(position.x);
+        b["y"].Read(position.y);
+        b["rotation"].Read(rotation);
+        b["scaleX"].Read(scale.x);
+        b["scaleY"].Read(scale.y);
+        d.AddBone(std::move(name), parent, position, rotation, scale);
     }
 }
 
-void ReadSlots(Reader& r, const Json& root, SkeletonData& d) {
-    const Json* slots = r.Array(root, "slots", "skeleton");
-    if (!slots) return;
-    for (std::size_t i = 0; i < slots->size() && !r.failed(); ++i) {
-        const std::string path = "slots[" + std::to_string(i) + "]";
-        const Json* s = r.Object((*slots)[i], path);
-        if (!s) return;
-        std::string name = r.String(*s, "name", path, true);
-        const std::string boneName = r.String(*s, "bone", path, true);
-        if (r.failed()) return;
+void ReadSlots(const JsonField& root, SkeletonData& d) {
+    const JsonField slots = root["slots"];
+    if (!slots.exists() || !slots.ExpectArray()) return;
+    for (std::size_t i = 0; i < slots.size() && root.report().ok(); ++i) {
+        const JsonField s = slots[i];
+        if (!s.ExpectObject()) return;
+        std::string name, boneName;
+        s["name"].Require(name);
+        s["bone"].Require(boneName);
+        if (!root.report().ok()) return;
         const int bone = d.FindBone(boneName);
-        if (bone < 0) return r.Fail(path + ".bone", "no bone named '" + boneName + "'");
-        Attachment a = r.ReadAttachment(*s, path, {});
-        d.AddSlot(std::move(name), bone, std::move(a));
+        if (bone < 0) {
+            s["bone"].Fail("no bone named '" + boneName + "'");
+            return;
+        }
+        d.AddSlot(std::move(name), bone, ReadAttachment(s, {}));
     }
 }
 
-void ReadSkins(Reader& r, const Json& root, SkeletonData& d) {
-    const Json* skins = r.Map(root, "skins", "skeleton");
-    if (!skins) return;
-    for (auto it = skins->begin(); it != skins->end() && !r.failed(); ++it) {
-        const std::string path = "skins." + it.key();
-        if (!r.Object(it.value(), path)) return;
+void ReadSkins(const JsonField& root, SkeletonData& d) {
+    const JsonField skins = root["skins"];
+    if (!skins.exists() || !skins.ExpectObject()) return;
+    for (const auto& [skinName, skinField] : skins.Members()) {
+        if (!skinField.ExpectObject()) return;
         Skin skin;
-        skin.name = it.key();
-        for (auto e = it.value().begin(); e != it.value().end() && !r.failed(); ++e) {
-            const std::string epath = path + "." + e.key();
-            const int slot = d.FindSlot(e.key());
-            if (slot < 0) return r.Fail(epath, "no slot named '" + e.key() + "'");
-            if (!r.Object(e.value(), epath)) return;
+        skin.name = skinName;
+        for (const auto& [slotName, entry] : skinField.Members()) {
+            const int slot = d.FindSlot(slotName);
+            if (slot < 0) {
+                entry.Fail("no slot named '" + slotName + "'");
+                return;
+            }
+            if (!entry.ExpectObject()) return;
             skin.entries.push_back(
-                {e.key(), r.ReadAttachment(e.value(), epath,
-                                           d.slots[static_cast<std::size_t>(slot)].attachment)});
+                {slotName,
+                 ReadAttachment(entry, d.slots[static_cast<std::size_t>(slot)].attachment)});
+            if (!root.report().ok()) return;
         }
         d.skins.push_back(std::move(skin));
     }
 }
 
 template <class Key, class F>
-void ReadKeys(Reader& r, const Json& timeline, const char* key, const std::string& path,
-              std::vector<Key>& out, F&& value) {
-    const Json* keys = r.Array(timeline, key, path);
-    if (!keys) return;
-    for (std::size_t i = 0; i < keys->size() && !r.failed(); ++i) {
-        const std::string kpath = path + "." + key + "[" + std::to_string(i) + "]";
-        const Json* k = r.Object((*keys)[i], kpath);
-        if (!k) return;
+void ReadKeys(const JsonField& timeline, const char* key, std::vector<Key>& out, F&& value) {
+    const JsonField keys = timeline[key];
+    if (!keys.exists() || !keys.ExpectArray()) return;
+    for (std::size_t i = 0; i < keys.size() && keys.report().ok(); ++i) {
+        const JsonField k = keys[i];
+        if (!k.ExpectObject()) return;
         Key out_key;
-        out_key.time = r.Number(*k, "time", kpath, 0);
-        if (out_key.time < 0) return r.Fail(kpath + ".time", "must not be negative");
-        value(*k, kpath, out_key);
-        out_key.curve = r.Curve(*k, kpath);
+        k["time"].ReadBetween(out_key.time, 0.f, kNoLimit);
+        value(k, out_key);
+        k["curve"].ReadName(out_key.curve, CurveFromName, "a curve", "linear, stepped");
         out.push_back(out_key);
     }
 }
 
-void ReadClip(Reader& r, const std::string& name, const Json& clipJson, SkeletonData& d) {
-    const std::string path = "animations." + name;
-    if (!r.Object(clipJson, path)) return;
-    SkeletonClip& clip = d.AddClip(name, r.Number(clipJson, "duration", path, 0));
-    if (const Json* bones = r.Map(clipJson, "bones", path)) {
-        for (auto it = bones->begin(); it != bones->end() && !r.failed(); ++it) {
-            const std::string bpath = path + ".bones." + it.key();
-            const int bone = d.FindBone(it.key());
-            if (bone < 0) return r.Fail(bpath, "no bone named '" + it.key() + "'");
-            if (!r.Object(it.value(), bpath)) return;
+void ReadClip(const std::string& name, const JsonField& clipField, SkeletonData& d) {
+    if (!clipField.ExpectObject()) return;
+    const FieldReport& report = clipField.report();
+    float duration = 0.f;
+    clipField["duration"].Read(duration);
+    SkeletonClip& clip = d.AddClip(name, duration);
+    if (const JsonField bones = clipField["bones"]; bones.exists() && bones.ExpectObject()) {
+        for (const auto& [boneName, timeline] : bones.Members()) {
+            const int bone = d.FindBone(boneName);
+            if (bone < 0) {
+                timeline.Fail("no bone named '" + boneName + "'");
+                return;
+            }
+            if (!timeline.ExpectObject()) return;
             BoneTimeline& tl = clip.Timeline(bone);
-            ReadKeys(r, it.value(), "rotate", bpath, tl.rotation,
-                     [&](const Json& k, const std::string& p, FloatKey& key) {
-                         key.value = r.Number(k, "angle", p, 0);
-                     });
-            ReadKeys(r, it.value(), "translate", bpath, tl.position,
-                     [&](const Json& k, const std::string& p, Vector2Key& key) {
-                         key.value = {r.Number(k, "x", p, 0), r.Number(k, "y", p, 0)};
-                     });
-            ReadKeys(r, it.value(), "scale", bpath, tl.scale,
-                     [&](const Json& k, const std::string& p, Vector2Key& key) {
-                         key.value = {r.Number(k, "x", p, 1), r.Number(k, "y", p, 1)};
-                     });
+            ReadKeys(timeline, "rotate", tl.rotation,
+                     [](const JsonField& k, FloatKey& key) { k["angle"].Read(key.value); });
+            ReadKeys(timeline, "translate", tl.position, [](const JsonField& k, Vector2Key& key) {
+                k["x"].Read(key.value.x);
+                k["y"].Read(key.value.y);
+            });
+            ReadKeys(timeline, "scale", tl.scale, [](const JsonField& k, Vector2Key& key) {
+                key.value = {1.f, 1.f};
+                k["x"].Read(key.value.x);
+                k["y"].Read(key.value.y);
+            });
+            if (!report.ok()) return;
         }
     }
-    if (const Json* events = r.Array(clipJson, "events", path)) {
-        for (std::size_t i = 0; i < events->size() && !r.failed(); ++i) {
-            const std::string epath = path + ".events[" + std::to_string(i) + "]";
-            const Json* e = r.Object((*events)[i], epath);
-            if (!e) return;
+    if (const JsonField events = clipField["events"]; events.exists() && events.ExpectArray()) {
+        for (std::size_t i = 0; i < events.size() && report.ok(); ++i) {
+            const JsonField e = events[i];
+            if (!e.ExpectObject()) return;
             ClipEvent ev;
-            ev.time = r.Number(*e, "time", epath, 0);
-            ev.name = r.String(*e, "name", epath, true);
-            ev.intValue = static_cast<int>(r.Number(*e, "int", epath, 0));
-            ev.floatValue = r.Number(*e, "float", epath, 0);
-            ev.stringValue = r.String(*e, "string", epath, false);
+            e["time"].Read(ev.time);
+            e["name"].Require(ev.name);
+            // Read wide and checked, so that a huge value cannot overflow the conversion.
+            double intValue = 0.0;
+            if (e["int"].ReadBetween(intValue, std::numeric_limits<int>::min(),
+                                     std::numeric_limits<int>::max()))
+                ev.intValue = static_cast<int>(intValue);
+            e["float"].Read(ev.floatValue);
+            e["string"].Read(ev.stringValue);
             clip.events.push_back(std::move(ev));
         }
     }
     clip.Finish();
+}
+
+// `name` names the skeleton, `source` the file in messages.
+std::shared_ptr<SkeletonData> Read(const Json& json, const std::string& name,
+                                   const std::string& source, std::string* error) {
+    FieldReport report(source);
+    const JsonField root(json, report);
+    auto d = std::make_shared<SkeletonData>(name);
+    if (root.ExpectObject()) {
+        ReadBones(root, *d);
+        if (report.ok()) ReadSlots(root, *d);
+        if (report.ok()) ReadSkins(root, *d);
+        if (const JsonField anims = root["animations"];
+            report.ok() && anims.exists() && anims.ExpectObject()) {
+            for (const auto& [clipName, clip] : anims.Members()) {
+                ReadClip(clipName, clip, *d);
+                if (!report.ok()) break;
+            }
+        }
+    }
+    if (!report.ok()) {
+        if (error) *error = report.first();
+        return nullptr;
+    }
+    return d;
 }
 
 }  // namespace
@@ -306,34 +299,25 @@ void ReadClip(Reader& r, const std::string& name, const Json& clipJson, Skeleton
 std::shared_ptr<SkeletonData> SkeletonData::FromJson(const Json& json,
                                                      const std::string& resourceName,
                                                      std::string* error) {
-    Reader r(resourceName);
-    auto d = std::make_shared<SkeletonData>(resourceName);
-    if (r.Object(json, "skeleton")) {
-        ReadBones(r, json, *d);
-        if (!r.failed()) ReadSlots(r, json, *d);
-        if (!r.failed()) ReadSkins(r, json, *d);
-        if (!r.failed()) {
-            if (const Json* anims = r.Map(json, "animations", "skeleton"))
-                for (auto it = anims->begin(); it != anims->end() && !r.failed(); ++it)
-                    ReadClip(r, it.key(), it.value(), *d);
-        }
-    }
-    if (r.failed()) {
-        if (error) *error = r.error();
-        return nullptr;
-    }
-    return d;
+    return Read(json, resourceName, resourceName, error);
 }
 
 std::shared_ptr<SkeletonData> SkeletonData::Load(const std::string& name, std::string* error) {
-    JsonError jerr;
-    std::optional<Json> json = LoadJsonResource(name, &jerr);
     std::string why;
     std::shared_ptr<SkeletonData> d;
-    if (!json)
-        why = jerr.ToString();
-    else
-        d = FromJson(*json, name, &why);
+    ResourceError missing;
+    const std::optional<std::string> text = Resources::LoadText(name, &missing);
+    if (!text) {
+        why = missing.message;
+    } else {
+        const std::string file = Resources::FileName(name);
+        JsonError jerr;
+        const std::optional<Json> json = ParseJson(*text, file, &jerr);
+        if (json)
+            d = Read(*json, name, file, &why);
+        else
+            why = jerr.ToString();
+    }
     if (!d) {
         Log::Error(why);
         if (error) *error = why;

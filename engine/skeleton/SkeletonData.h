@@ -75,7 +75,8 @@ public:
     /// naming `resourceName` and the offending field.
     static std::shared_ptr<SkeletonData> FromJson(const Json& json, const std::string& resourceName,
                                                   std::string* error);
-    /// Loads resource `name` (see Resources::LoadText) and reads it; errors are also logged.
+    /// Loads resource `name` (see Resources::LoadText) and reads it; errors, which name the
+    /// file read ("Skeletons/hero.json"), are also logged.
     static std::shared_ptr<SkeletonData> Load(const std::string& name,
                                               std::string* error = nullptr);
 };

@@ -3,51 +3,46 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <climits>
 
 #include "engine/core/Log.h"
 #include "engine/resources/Json.h"
+#include "engine/resources/JsonFields.h"
 
 namespace services {
 namespace {
 
-bool ReadValue(const engine::Json& v, int& out) {
-    if (!v.is_number_integer()) return false;
-    const auto wide = v.get<long long>();
-    if (wide < INT_MIN || wide > INT_MAX) return false;
-    out = static_cast<int>(wide);
-    return true;
-}
+using engine::JsonField;
 
-bool ReadValue(const engine::Json& v, std::string& out) {
-    if (!v.is_string()) return false;
-    out = v.get<std::string>();
+// A table is used whole or not at all.
+template <class V>
+bool ReadRows(const JsonField& root, std::vector<LevelCondition<V>>& rows) {
+    const JsonField data = root["data"];
+    if (!data.IsArray())
+        return root.Fail("expected {\"data\":[{\"key\":level,\"value\":...}, ...]}");
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const JsonField e = data[i];
+        LevelCondition<V> row;
+        if (!e.ExpectObject() || !e["key"].Require(row.key) || !e["value"].Require(row.value))
+            return false;
+        rows.push_back(std::move(row));
+    }
     return true;
 }
 
 template <class V>
 bool Parse(std::string_view text, const std::string& resource, std::vector<LevelCondition<V>>& out,
-           const char* valueKind, std::string* error) {
+           std::string* error) {
     engine::JsonError jsonError;
     std::optional<engine::Json> json = engine::ParseJson(text, resource, &jsonError);
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
+    if (!json) {
+        if (error) *error = jsonError.ToString();
         return false;
-    };
-    if (!json) return fail(jsonError.ToString());
-    if (!json->is_object() || !json->contains("data") || !(*json)["data"].is_array())
-        return fail(resource + ": expected {\"data\":[{\"key\":level,\"value\":...}, ...]}");
+    }
+    engine::FieldReport report(resource);
     std::vector<LevelCondition<V>> rows;
-    const engine::Json& data = (*json)["data"];
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        const engine::Json& e = data[i];
-        const std::string where = resource + ": data[" + std::to_string(i) + "]";
-        LevelCondition<V> row;
-        if (!e.is_object() || !e.contains("key") || !ReadValue(e["key"], row.key))
-            return fail(where + ".key: expected an integer level");
-        if (!e.contains("value") || !ReadValue(e["value"], row.value))
-            return fail(where + ".value: expected " + valueKind);
-        rows.push_back(std::move(row));
+    if (!ReadRows(JsonField(*json, report), rows)) {
+        if (error) *error = report.first();
+        return false;
     }
     // A lookup stops at the first higher level, so the table must be in level order.
     if (!std::is_sorted(rows.begin(), rows.end(),
@@ -64,12 +59,12 @@ bool Parse(std::string_view text, const std::string& resource, std::vector<Level
 
 bool ParseLevelTable(std::string_view text, const std::string& resource,
                      std::vector<IntKeyCondition>& out, std::string* error) {
-    return Parse(text, resource, out, "an integer", error);
+    return Parse(text, resource, out, error);
 }
 
 bool ParseLevelTable(std::string_view text, const std::string& resource,
                      std::vector<StringByCondition>& out, std::string* error) {
-    return Parse(text, resource, out, "a string", error);
+    return Parse(text, resource, out, error);
 }
 
 }  // namespace services

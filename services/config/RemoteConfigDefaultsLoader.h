@@ -28,6 +28,7 @@ inline constexpr const char* kRemoteConfigControllerResource =
 inline constexpr const char* kDefaultRemoteDatabaseResource = "RemoteConfig/DefaultRemoteDatabase";
 
 /// Loads both files; `errors` (if given) receives every message, which also goes to the log.
+/// Messages name the files read ("RemoteConfig/RemoteConfigController.json").
 RemoteConfigDefaultLists LoadRemoteConfigDefaults(
     const std::string& controllerResource = kRemoteConfigControllerResource,
     const std::string& databaseResource = kDefaultRemoteDatabaseResource,

@@ -36,8 +36,7 @@ std::string Cell(int id, int x, int y) {
            std::to_string(y) + "}";
 }
 
-std::string Level(const std::string& bubbles, int steps = 20,
-                  const std::string& targets = "{}") {
+std::string Level(const std::string& bubbles, int steps = 20, const std::string& targets = "{}") {
     return R"({"id": 1, "steps_num": )" + std::to_string(steps) + R"(, "target_bubbles": )" +
            targets + R"(, "target_scores": [100, 200, 300], "bubbles": [)" + bubbles + "]}";
 }
@@ -115,7 +114,7 @@ TEST_F(SimulationTest, BadArgumentsAreRefusedWithAMessageNamingThem) {
         {{"--level", "1", "--shots-file", "/no/such/shots.json"},
          "/no/such/shots.json: no such file"},
         {{"--level", "1", "--shots-file", shots},
-         shots + ": shots[1].cell must be two whole numbers"},
+         shots + ": shots[1].cell: expected two whole numbers [row, column]"},
         {{"--level", "1", "--shots-file", notJson}, notJson},
         {{"--level", "1", "--frames", "3"}, "unknown option '--frames'"},
         {{"--level", "1", "--shots"}, "missing value after --shots"},
@@ -129,6 +128,78 @@ TEST_F(SimulationTest, BadArgumentsAreRefusedWithAMessageNamingThem) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
+}
+
+TEST_F(SimulationTest, ABadShotsFileIsRefusedNamingTheFileAndTheField) {
+    struct Case {
+        const char* text;
+        std::string message;  // after "<file>: "
+    };
+    const Case cases[] = {
+        // A file of only shots names them by their place in it.
+        {R"([{"angle": "up"}])", "[0].angle: expected a number"},
+        {R"([{"angle": 5}, {"dir": [0, 0]}])", "[1].dir: must not be (0, 0)"},
+        {R"([5])", "[0]: expected an object"},
+        {R"({"shots": [{"angle": 1e300}]})", "shots[0].angle: the number is out of range"},
+        {R"({"shots": [{"dir": [1e300, 1]}]})", "shots[0].dir: the numbers are out of range"},
+        {R"({"shots": [{"target": [1]}]})", "shots[0].target: expected two numbers [x, y]"},
+        {R"({"shots": [{"cell": [1, 2.5]}]})", "shots[0].cell[1]: expected an integer"},
+        {R"({"shots": [{"cell": [1, 2, 3]}]})",
+         "shots[0].cell: expected two whole numbers [row, column]"},
+        {R"({"shots": [{"swap": 1, "angle": 0}]})", "shots[0].swap: expected true or false"},
+        {R"({"shots": [{"swap": true}]})",
+         "shots[0]: needs exactly one of angle, dir, target or cell"},
+        {R"({"shots": [{"angle": 1, "cell": [1, 1]}]})",
+         "shots[0]: needs exactly one of angle, dir, target or cell"},
+        {R"({"shots": [{"spin": 3}]})",
+         "shots[0].spin: unknown field (use angle, dir, target, cell, swap)"},
+        {R"(7)", "expected an array of shots or {\"shots\": [...]}"},
+        {R"({"shot": []})", "shot: unknown field (use shots, colors)"},
+        {R"({"colors": ["Red"]})", "shots: missing"},
+        {R"({"shots": {"angle": 5}})", "shots: expected an array of shots"},
+        {R"({"shots": [], "colors": "Red"})", "colors: expected an array"},
+        {R"({"shots": [], "colors": ["red", "Mauve"]})",
+         "colors[1]: \"Mauve\" is not a bubble colour (use Blue, Cyan, Green, Red, Purple, Pink, "
+         "Yellow)"},
+        {R"({"shots": [], "colors": [4]})", "colors[0]: expected a text"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string file = Write("shots" + std::to_string(n++) + ".json", c.text);
+        const Result r = Simulate({"--level", "1", "--shots-file", file});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, file + ": " + c.message);
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST_F(SimulationTest, AShotsFileGivesItsShotsAndColours) {
+    const std::string file = Write("good.json", R"({"colors": ["red", " Blue "], "shots": [
+        {"angle": -20}, {"swap": true, "cell": [6, 4]}, {"dir": [0.5, 1]}, {"target": [4.5, 9]}]})");
+    std::vector<std::string> args{"bubble-rescue", "--simulate", "--level", "1",
+                                  "--shots-file",  file};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    app::SimulationOptions options;
+    std::string error;
+    ASSERT_TRUE(
+        app::ParseSimulationArgs(static_cast<int>(argv.size()), argv.data(), options, error))
+        << error;
+    EXPECT_EQ(options.colors,
+              (std::vector<board::BubbleColor>{board::BubbleColor::Red, board::BubbleColor::Blue}));
+    ASSERT_EQ(options.shots.size(), 4u);
+    EXPECT_EQ(options.shots[0].aim, app::SimShot::Aim::Angle);
+    EXPECT_FLOAT_EQ(options.shots[0].angle, -20.f);
+    EXPECT_FALSE(options.shots[0].swap);
+    EXPECT_EQ(options.shots[1].aim, app::SimShot::Aim::Cell);
+    EXPECT_TRUE(options.shots[1].swap);
+    EXPECT_EQ(options.shots[1].cell.R, 6);
+    EXPECT_EQ(options.shots[1].cell.C, 4);
+    EXPECT_EQ(options.shots[2].aim, app::SimShot::Aim::Direction);
+    EXPECT_FLOAT_EQ(options.shots[2].point.x, 0.5f);
+    EXPECT_EQ(options.shots[3].aim, app::SimShot::Aim::Target);
+    EXPECT_FLOAT_EQ(options.shots[3].point.y, 9.f);
 }
 
 TEST_F(SimulationTest, ABadLevelFileGivesAMessageAndAFailingExit) {
@@ -299,8 +370,8 @@ TEST_F(SimulationTest, FreeingTheBuddiesOnTheBoardWinsTheirGoal) {
         {"Drop_The_Buddies", reds + ", " + Cell(8, 5, 3), R"({"type_1": 1})", "cell=1,3",
          "GameWin"},
         // Freed once, it is one of two.
-        {"Drop_The_Buddies", reds + ", " + Cell(8, 9, 2) + ", " + Cell(8, 5, 3),
-         R"({"type_1": 2})", "cell=1,3", "Ingame"},
+        {"Drop_The_Buddies", reds + ", " + Cell(8, 9, 2) + ", " + Cell(8, 5, 3), R"({"type_1": 2})",
+         "cell=1,3", "Ingame"},
         // The centre buddy loses its last neighbours to a blue group.
         {"Buddy_Middle",
          MiddleCell(9, 5, 4) + ", " + MiddleCell(1, 5, 5) + ", " + MiddleCell(1, 5, 6),
@@ -374,6 +445,15 @@ TEST(SimulationBinary, RunsAsACommandOfTheGame) {
     EXPECT_EQ(RunBinary("--simulate --level 1 --shots 'angle=up'", out, err), 2);
     EXPECT_NE(err.find("bad value 'up'"), std::string::npos) << err;
     EXPECT_TRUE(out.empty());
+
+    const fs::path shots =
+        fs::temp_directory_path() / ("sim-bin-shots-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(shots) << R"({"shots": [{"angle": "up"}]})";
+    EXPECT_EQ(RunBinary("--simulate --level 1 --shots-file '" + shots.string() + "'", out, err), 2);
+    EXPECT_NE(err.find(shots.string() + ": shots[0].angle: expected a number"), std::string::npos)
+        << err;
+    EXPECT_TRUE(out.empty());
+    fs::remove(shots);
 }
 
 }  // namespace

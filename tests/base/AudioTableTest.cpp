@@ -2,11 +2,17 @@
 // the four tracks, nothing clipping; and clear messages for a bad table file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "base/AudioTableData.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/resources/Resources.h"
 
 namespace {
 
@@ -52,24 +58,64 @@ TEST(AudioTable, ABadTableNamesTheFileAndTheField) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"entries": 3})", "entries: must be an array"},
-        {R"({})", "$.entries: missing"},
+        {R"({"entries": 3})", "entries: expected an array"},
+        {R"({})", "entries: missing"},
+        {R"([])", "the table must be a JSON object"},
+        {R"({"entries": [], "speed": 1})",
+         "speed: unknown field (use comment, sampleRate, entries)"},
+        {R"({"entries": [], "sampleRate": 1000})", "sampleRate: must be between 8000 and 96000"},
+        {R"({"entries": [7]})", "entries[0]: expected an object"},
         {R"({"entries": [{"type": "Eff_Boing", "volume": 1, "sound": {}}]})",
-         "entries[0].type: unknown sound \"Eff_Boing\""},
+         "entries[0].type: \"Eff_Boing\" is not a sound of the game"},
+        {R"({"entries": [{"volume": 1, "sound": {}}]})", "entries[0].type: missing"},
         {R"({"entries": [{"type": "Eff_UIStar", "sound": {"layers": []}}]})",
          "entries[0].volume: missing"},
         {R"({"entries": [{"type": "Eff_UIStar", "volume": 2, "sound": {}}]})",
          "entries[0].volume: must be between 0 and 1"},
+        {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "loop": "no", "sound": {}}]})",
+         "entries[0].loop: expected true or false"},
         {R"({"entries": [{"type": "Eff_UIStar", "volume": 1}]})",
          "entries[0]: needs exactly one of sound, music"},
+        {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"layers": []}}]})",
+         "entries[0].sound.layers: expected a non-empty array"},
+        {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"peak": 1, "layers": [{"noise": {"duration": 0.1}}]}}]})",
+         "entries[0].sound.peak: must be between 0.05 and 0.99"},
+        {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"layers": [{"at": 0}]}}]})",
+         "entries[0].sound.layers[0]: needs exactly one of tone, noise, chord, arpeggio"},
         {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"layers": [{"tone": {"wave": "sin", "note": 60, "duration": 0.1}}]}}]})",
-         "entries[0].sound.layers[0].tone.wave: unknown waveform \"sin\""},
+         "entries[0].sound.layers[0].tone.wave: \"sin\" is not a waveform (use sine, square, "
+         "triangle, saw)"},
         {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"layers": [{"tone": {"duration": 0.1}}]}}]})",
          "entries[0].sound.layers[0].tone.note: missing"},
+        {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"layers": [{"tone": {"note": 60, "hz": 440, "duration": 0.1}}]}}]})",
+         "entries[0].sound.layers[0].tone: give either note or hz, not both"},
+        {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"layers": [{"tone": {"hz": 5, "duration": 0.1}}]}}]})",
+         "entries[0].sound.layers[0].tone.hz: must be between 20 and 20000"},
+        {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"layers": [{"tone": {"note": 60}}]}}]})",
+         "entries[0].sound.layers[0].tone.duration: missing"},
+        {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"layers": [{"tone": {"note": 60, "duration": 0.1, "envelope": [0, 0, 0.5]}}]}}]})",
+         "entries[0].sound.layers[0].tone.envelope: expected [attack, decay, sustain, release]"},
+        {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"layers": [{"tone": {"note": 60, "duration": 0.1, "envelope": [0, 0, 1.5, 0]}}]}}]})",
+         "entries[0].sound.layers[0].tone.envelope[2]: must be between 0 and 1"},
+        {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"layers": [{"tone": {"note": 60, "duration": 0.1, "vibrato": [5]}}]}}]})",
+         "entries[0].sound.layers[0].tone.vibrato: expected [hz, cents]"},
+        {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"layers": [{"noise": {"duration": 0.1, "highPass": -5}}]}}]})",
+         "entries[0].sound.layers[0].noise.highPass: must be between 0 and 22000"},
         {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"layers": [{"arpeggio": {"duration": 0.1}, "notes": [60, 200], "step": 0.1}]}}]})",
-         "entries[0].sound.layers[0].notes[1]: must be a MIDI note 0-127"},
+         "entries[0].sound.layers[0].notes[1]: must be between 0 and 127"},
+        {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"layers": [{"arpeggio": {"duration": 0.1}, "notes": [60]}]}}]})",
+         "entries[0].sound.layers[0].step: missing"},
+        {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"layers": [{"chord": {"duration": 0.1}, "notes": []}]}}]})",
+         "entries[0].sound.layers[0].notes: expected a non-empty array of MIDI notes"},
         {R"({"entries": [{"type": "BG_Win", "loop": true, "volume": 1, "music": {"progression": [{"root": 60, "quality": "sus4"}]}}]})",
-         "entries[0].music.progression[0].quality: unknown chord quality \"sus4\""},
+         "entries[0].music.progression[0].quality: \"sus4\" is not a chord quality (use major, "
+         "minor, seventh)"},
+        {R"({"entries": [{"type": "BG_Win", "loop": true, "volume": 1, "music": {"progression": [{"quality": "minor"}]}}]})",
+         "entries[0].music.progression[0].root: missing"},
+        {R"({"entries": [{"type": "BG_Win", "loop": true, "volume": 1, "music": {"bars": 64}}]})",
+         "entries[0].music.bars: must be between 1 and 32"},
+        {R"({"entries": [{"type": "BG_Win", "loop": true, "volume": 1, "music": {"padWave": "organ"}}]})",
+         "entries[0].music.padWave: \"organ\" is not a waveform"},
         {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"layers": [{"noise": {"duration": 0.1}}]}},
                          {"type": "Eff_UIStar", "volume": 1, "sound": {"layers": [{"noise": {"duration": 0.1}}]}}]})",
          "entries[1].type: \"Eff_UIStar\" appears twice"},
@@ -77,16 +123,33 @@ TEST(AudioTable, ABadTableNamesTheFileAndTheField) {
          "entries[0].volumn: unknown field"},
         {R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"layers": [{"tone": {"note": 60, "duration": 0.1, "atack": 0}}]}}]})",
          "entries[0].sound.layers[0].tone.atack: unknown field"},
-        {R"({"entries": [)", "Audio/test: malformed JSON"},
+        {R"({"entries": [)", "malformed JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         std::string error;
         auto table = AudioTableData::Parse(c.json, "Audio/test", &error);
         EXPECT_FALSE(table);
-        EXPECT_NE(error.find("Audio/test"), std::string::npos) << error;
-        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(error.rfind(std::string("Audio/test: ") + c.message, 0), 0u) << error;
     }
+}
+
+TEST(AudioTable, TheGamesTableIsNamedAsADesignerOpensIt) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("audio-table-test-" + std::to_string(::getpid()));
+    fs::create_directories(root / "Audio");
+    const std::string previous = engine::Resources::ContentRoot();
+    engine::Resources::SetContentRoot(root.string());
+    std::string error;
+    std::ofstream(root / "Audio/audioTable.json") << R"({"entries": [{"volume": 1}]})";
+    EXPECT_FALSE(AudioTableData::Load(AudioTableData::kResource, &error));
+    EXPECT_EQ(error, "Audio/audioTable.json: entries[0].type: missing");
+    fs::remove(root / "Audio/audioTable.json");
+    EXPECT_FALSE(AudioTableData::Load(AudioTableData::kResource, &error));
+    EXPECT_EQ(error.rfind("Audio/audioTable: not found", 0), 0u) << "named once: " << error;
+    engine::Resources::SetContentRoot(previous);
+    fs::remove_all(root);
 }
 
 TEST(AudioTable, ASmallValidTableSynthesisesItsRecipes) {

@@ -101,34 +101,62 @@ TEST(CatalogueFileTest, BadRecordsAreNamedByFileAndField) {
     };
     const Case cases[] = {
         {"[]", "cat: the catalogue must be a JSON object"},
-        {R"({"records": []})", "cat: \"records\" is not a section of the catalogue"},
-        {R"({"tuning": {}})", "cat: \"bubbles\" is missing"},
-        {R"({"bubbles": []})", "cat: \"bubbles\" must be a non-empty array of records"},
+        {R"({"records": []})", "cat: records: unknown field (use tuning, bubbles)"},
+        {R"({"tuning": {}})", "cat: bubbles: missing"},
+        {R"({"bubbles": []})", "cat: bubbles: expected a non-empty array of records"},
+        {R"({"bubbles": {"ID": 1}})", "cat: bubbles: expected a non-empty array of records"},
         {R"({"bubbles": [)" + normals +
              R"(, {"ID": 40, "type": "Bomb", "color": "None"}, {"ID": 40, "type": "Fire", "color": "None"}]})",
-         "cat: \"bubbles[3].ID\" repeats ID 40"},
+         "cat: bubbles[3].ID: repeats ID 40"},
         {R"({"bubbles": [)" + normals + R"(, {"ID": 40, "type": "Normal", "color": "Blue"}]})",
-         "cat: \"bubbles[2]\" repeats the pair (Normal, Blue)"},
+         "cat: bubbles[2]: repeats the pair (Normal, Blue)"},
         {R"({"bubbles": [)" + normals + R"(, {"ID": 171, "type": "Bomb", "color": "None"}]})",
-         "cat: \"bubbles[2].ID\" is 171, which level files reserve for another meaning"},
+         "cat: bubbles[2].ID: 171 is reserved: level files give it another meaning"},
         {R"({"bubbles": [{"ID": 3, "type": "Normal", "color": "Red"}]})",
-         "cat: \"bubbles[0]\" must be the Normal bubble of colour 3 (Green)"},
+         "cat: bubbles[0]: must be the Normal bubble of colour 3 (Green)"},
         {R"({"bubbles": [)" + normals + R"(, {"ID": 12, "type": "Bomb", "color": "Cyan"}]})",
-         "cat: \"bubbles[2]\" must be a coloured kind of colour Cyan"},
+         "cat: bubbles[2]: must be a coloured kind of colour Cyan"},
         {R"({"bubbles": [{"ID": 1, "type": "Normal", "color": "Blue", "layr": 3}]})",
-         "cat: \"bubbles[0].layr\" is not a field of a bubble record"},
+         "cat: bubbles[0].layr: unknown field (use ID, type, color, sprite, layer,"},
         {R"({"bubbles": [{"ID": 1, "type": "Normall", "color": "Blue"}]})",
-         "cat: \"bubbles[0].type\" names no bubble kind: \"Normall\""},
+         "cat: bubbles[0].type: \"Normall\" is not a bubble kind"},
+        {R"({"bubbles": [{"ID": 1, "type": "None", "color": "Blue"}]})",
+         "cat: bubbles[0].type: \"None\" is not a bubble kind"},
         {R"({"bubbles": [{"ID": 1, "type": "Normal", "color": "Blue", "valueBad": "3"}]})",
-         "cat: \"bubbles[0].valueBad\" must be a number"},
+         "cat: bubbles[0].valueBad: expected a number"},
         {R"({"bubbles": [{"ID": 1, "type": "Normal", "color": "Blue", "useAnimObject": true}]})",
-         "cat: \"bubbles[0].animObjectType\" is missing (useAnimObject is set)"},
+         "cat: bubbles[0].animObjectType: missing (useAnimObject is set)"},
         {R"({"bubbles": [{"ID": 1, "type": "Normal", "color": "Blue", "animObjectType": "Wings"}]})",
-         "cat: \"bubbles[0].animObjectType\" names no pooled kind: \"Wings\""},
+         "cat: bubbles[0].animObjectType: \"Wings\" is not a pooled kind"},
         {R"({"bubbles": [{"ID": 2, "type": "Normal", "color": "Cyan"}]})",
-         "cat: \"bubbles\" has no (Normal, Blue) record, which every fallback uses"},
+         "cat: bubbles: has no (Normal, Blue) record, which every fallback uses"},
         {R"({"tuning": {"friction": 1.5}, "bubbles": [)" + normals + "]}",
-         "cat: \"tuning.friction\" must be below 1, or pushes never stop"},
+         "cat: tuning.friction: must be below 1, or pushes never stop"},
+        // Each field of a record and of the tuning is named with its path.
+        {R"({"bubbles": [)" + normals + R"(, {"type": "Bomb", "color": "None"}]})",
+         "cat: bubbles[2].ID: missing"},
+        {R"({"bubbles": [)" + normals + R"(, 7]})", "cat: bubbles[2]: expected an object"},
+        {R"({"bubbles": [{"ID": 1.5, "type": "Normal", "color": "Blue"}]})",
+         "cat: bubbles[0].ID: expected an integer"},
+        {R"({"bubbles": [{"ID": 1, "color": "Blue"}]})", "cat: bubbles[0].type: missing"},
+        {R"({"bubbles": [{"ID": 1, "type": "Normal", "color": "Mauve"}]})",
+         "cat: bubbles[0].color: \"Mauve\" is not a colour"},
+        {R"({"bubbles": [{"ID": 1, "type": "Normal", "color": "Blue", "allowForce": 1}]})",
+         "cat: bubbles[0].allowForce: expected true or false"},
+        {R"({"bubbles": [{"ID": 1, "type": "Normal", "color": "Blue", "sprite": 4}]})",
+         "cat: bubbles[0].sprite: expected a text"},
+        {R"({"bubbles": [{"ID": 1, "type": "Normal", "color": "Blue", "preloadNumber": -1}]})",
+         "cat: bubbles[0].preloadNumber: must not be negative"},
+        {R"({"bubbles": [{"ID": 1, "type": "Normal", "color": "Blue", "additionDelay": -0.5}]})",
+         "cat: bubbles[0].additionDelay: must not be negative"},
+        {R"({"bubbles": [{"ID": 1, "type": "Normal", "color": "Blue", "layer": 3000000000}]})",
+         "cat: bubbles[0].layer: the integer is out of range"},
+        {R"({"tuning": [0.4], "bubbles": [)" + normals + "]}", "cat: tuning: expected an object"},
+        {R"({"tuning": {"delay": -1}, "bubbles": [)" + normals + "]}",
+         "cat: tuning.delay: must not be negative"},
+        {R"({"tuning": {"speed": 1}, "bubbles": [)" + normals + "]}",
+         "cat: tuning.speed: unknown field (use minSpeed, friction, delay, durationEffectOut, "
+         "targetScaleOut)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -138,6 +166,30 @@ TEST(CatalogueFileTest, BadRecordsAreNamedByFileAndField) {
         std::string error;
         EXPECT_FALSE(BubbleCatalogue::FromJson(*json, "cat", &error).has_value());
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(CatalogueFileTest, TheGamesFileIsNamedAsADesignerOpensIt) {
+    struct Case {
+        const char* text;  // nullptr: no file
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"bubbles": [{"ID": 1, "type": "Normal"}]})",
+         "Bubbles/bubbleCatalogue.json: bubbles[0].color: missing"},
+        {R"({"bubbles": [)", "Bubbles/bubbleCatalogue.json: malformed JSON at line 1"},
+        {nullptr, "Bubbles/bubbleCatalogue: not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ContentDir content;
+        if (c.text)
+            content.Write("Bubbles/bubbleCatalogue.json", c.text);
+        else
+            content.Remove("Bubbles/bubbleCatalogue.json");
+        std::string error;
+        EXPECT_FALSE(BubbleCatalogue::Load(BubbleCatalogue::kResource, &error).has_value());
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
     }
 }
 

@@ -165,7 +165,7 @@ TEST_F(MainGameSceneTest, BadCatalogueStopsTheBoardWithTheCataloguesMessage) {
     ASSERT_TRUE(board);
     EXPECT_FALSE(board->ready());
     EXPECT_EQ(GameController::LoadError(),
-              "Bubbles/bubbleCatalogue: \"bubbles[0].color\" is missing");
+              "Bubbles/bubbleCatalogue.json: bubbles[0].color: missing");
 }
 
 TEST_F(MainGameSceneTest, ALevelHandedInNeedsNoFileAndPlaysUnderItsNumber) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <optional>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -151,6 +154,116 @@ TEST(JsonFieldsTest, MembersKeepTheFileOrder) {
     EXPECT_EQ(members[2].second.path(), "bubbles[0].y");
     EXPECT_EQ(root["bubbles"].size(), 2u);
     EXPECT_EQ(root["speed"].size(), 0u);
+}
+
+// Numbers with a range, values given by name, and the members an object may hold.
+const Json kTable = Json::parse(R"({
+  "peak": 0.5, "volume": 1.5, "duty": 0.01, "delay": -0.2, "bars": 0, "huge": 1e300,
+  "far": [1e300, 0], "shape": "saw", "wave": "sin", "flag": 3,
+  "tone": {"note": 60, "atack": 0, "duraton": 1}
+})");
+
+enum class Wave { Sine, Saw };
+
+std::optional<Wave> WaveNamed(std::string_view name) {
+    if (name == "sine") return Wave::Sine;
+    if (name == "saw") return Wave::Saw;
+    return std::nullopt;
+}
+
+TEST(JsonFieldsTest, ReadsANumberWithinItsRangeAndAValueByName) {
+    FieldReport report("Audio/audioTable.json");
+    JsonField root(kTable, report);
+    float peak = 0;
+    double volume = 0;
+    Wave shape = Wave::Sine, kept = Wave::Saw;
+    EXPECT_TRUE(root["peak"].ReadBetween(peak, 0.f, 0.99f));
+    EXPECT_TRUE(root["volume"].ReadBetween(volume, 1.0, 1.5)) << "the bounds belong to the range";
+    EXPECT_TRUE(root["shape"].ReadName(shape, WaveNamed, "a waveform"));
+    EXPECT_FALSE(root["nothing"].ReadName(kept, WaveNamed, "a waveform"));
+    EXPECT_TRUE(root["tone"].OnlyMembers({"note", "atack", "duraton"}));
+    EXPECT_TRUE(root["peak"].OnlyMembers({}) && root["nothing"].OnlyMembers({}))
+        << "only an object has members to check";
+    EXPECT_FLOAT_EQ(peak, 0.5f);
+    EXPECT_DOUBLE_EQ(volume, 1.5);
+    EXPECT_EQ(shape, Wave::Saw);
+    EXPECT_EQ(kept, Wave::Saw);
+    EXPECT_TRUE(report.ok()) << report.first();
+}
+
+TEST(JsonFieldsTest, AValueOutOfRangeOrAnUnknownNameKeepsTheValueAndIsReported) {
+    struct Case {
+        const char* what;
+        std::function<bool(JsonField)> read;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"above the range",
+         [](JsonField r) {
+             float v = 1;
+             return r["volume"].ReadBetween(v, 0.f, 1.f) || v != 1;
+         },
+         "T.json: volume: must be between 0 and 1"},
+        {"bounds written as a designer would",
+         [](JsonField r) {
+             float v = 0.5f;
+             return r["duty"].ReadBetween(v, 0.05f, 0.95f) || v != 0.5f;
+         },
+         "T.json: duty: must be between 0.05 and 0.95"},
+        {"negative for a length",
+         [](JsonField r) {
+             float v = 0.1f;
+             return r["delay"].ReadBetween(v, 0.f, std::numeric_limits<float>::infinity()) ||
+                    v != 0.1f;
+         },
+         "T.json: delay: must not be negative"},
+        {"integer below its least",
+         [](JsonField r) {
+             std::int32_t v = 8;
+             return r["bars"].ReadBetween(v, 1, std::numeric_limits<std::int32_t>::max()) || v != 8;
+         },
+         "T.json: bars: must be at least 1"},
+        {"beyond what a float holds",
+         [](JsonField r) {
+             float v = 2;
+             return r["huge"].Read(v) || v != 2;
+         },
+         "T.json: huge: the number is out of range"},
+        {"a point beyond what floats hold",
+         [](JsonField r) {
+             Vector2 v{1, 1};
+             return r["far"].Read(v) || v.x != 1;
+         },
+         "T.json: far: the numbers are out of range"},
+        {"unknown name",
+         [](JsonField r) {
+             Wave w = Wave::Saw;
+             return r["wave"].ReadName(w, WaveNamed, "a waveform", "sine, saw") || w != Wave::Saw;
+         },
+         "T.json: wave: \"sin\" is not a waveform (use sine, saw)"},
+        {"number for a name",
+         [](JsonField r) {
+             Wave w = Wave::Saw;
+             return r["flag"].ReadName(w, WaveNamed, "a waveform") || w != Wave::Saw;
+         },
+         "T.json: flag: expected a text"},
+    };
+    for (const Case& c : cases) {
+        FieldReport report("T.json");
+        EXPECT_FALSE(c.read(JsonField(kTable, report))) << c.what;
+        ASSERT_EQ(report.problems().size(), 1u) << c.what;
+        EXPECT_EQ(report.first(), c.message) << c.what;
+    }
+}
+
+TEST(JsonFieldsTest, EveryUnknownMemberIsNamedWithTheKnownOnes) {
+    FieldReport report("Audio/audioTable.json");
+    EXPECT_FALSE(JsonField(kTable, report)["tone"].OnlyMembers({"note", "duration"}));
+    ASSERT_EQ(report.problems().size(), 2u);
+    EXPECT_EQ(report.problems()[0],
+              "Audio/audioTable.json: tone.atack: unknown field (use note, duration)");
+    EXPECT_EQ(report.problems()[1],
+              "Audio/audioTable.json: tone.duraton: unknown field (use note, duration)");
 }
 
 }  // namespace

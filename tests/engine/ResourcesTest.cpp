@@ -110,6 +110,22 @@ TEST_F(ResourcesTest, MissingResourceErrorNamesIt) {
     EXPECT_FALSE(Resources::LoadText("Levels/level_99").has_value());
 }
 
+TEST_F(ResourcesTest, FileNameIsTheFileLoadTextReadsOrTheNameItself) {
+    Write("content/Bubbles/catalogue.json", "{}");
+    Write("content/Bubbles/catalogue.txt", "text");
+    Write("content/Notes/readme.txt", "text");
+    Write("content/Notes/plain", "bare");
+    Write("secret.json", "outside");
+    const std::pair<std::string, std::string> cases[] = {
+        {"Bubbles/catalogue", "Bubbles/catalogue.json"},
+        {"Notes/readme", "Notes/readme.txt"},
+        {"Notes/plain", "Notes/plain"},
+        {"Notes/missing", "Notes/missing"},
+        {"../secret", "../secret"},
+    };
+    for (const auto& [name, file] : cases) EXPECT_EQ(Resources::FileName(name), file) << name;
+}
+
 TEST_F(ResourcesTest, NamesThatCouldLeaveTheContentFolderAreRejected) {
     // Every rejected name would otherwise reach a real file.
     Write("secret.json", "outside");

@@ -3,13 +3,18 @@
 // the world, skins and draw items, and skeletons read from JSON.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/host/HeadlessHost.h"
+#include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/skeleton/DemoSkeleton.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -226,9 +231,30 @@ TEST(SkeletonDataTest, BadJsonNamesTheResourceAndTheField) {
         {R"({"bones": [ {"name": "a"} ], "slots": [ {"name": "s", "bone": "a", "color": "red"} ]})",
          "slots[0].color: expected \"#rrggbb\" or \"#rrggbbaa\""},
         {R"({"bones": [ {"name": "a"} ], "animations": {"Go": {"bones": {"a": {"rotate": [ {"time": 0, "curve": "smooth"} ]}}}}})",
-         "animations.Go.bones.a.rotate[0].curve: expected \"linear\" or \"stepped\""},
+         "animations.Go.bones.a.rotate[0].curve: \"smooth\" is not a curve (use linear, stepped)"},
         {R"({"bones": [ {"name": "a"} ], "animations": {"Go": {"bones": {"z": {}}}}})",
          "animations.Go.bones.z: no bone named 'z'"},
+        {R"([])", "expected an object"},
+        {R"({"bones": {"name": "a"}})", "bones: expected an array"},
+        {R"({"bones": [ "a" ]})", "bones[0]: expected an object"},
+        {R"({"bones": [ {"name": "a"}, {"name": "a"} ]})",
+         "bones[1].name: bone 'a' is named twice"},
+        {R"({"bones": [ {"name": "a", "scaleY": [1]} ]})", "bones[0].scaleY: expected a number"},
+        {R"({"bones": [ {"name": "a"} ], "slots": [ {"name": "s"} ]})", "slots[0].bone: missing"},
+        {R"({"bones": [ {"name": "a"} ], "slots": [ {"name": "s", "bone": "b"} ]})",
+         "slots[0].bone: no bone named 'b'"},
+        {R"({"bones": [ {"name": "a"} ], "slots": [ {"name": "s", "bone": "a", "color": "#ff00zz"} ]})",
+         "slots[0].color: bad hex digit"},
+        {R"({"bones": [ {"name": "a"} ], "slots": [ {"name": "s", "bone": "a"} ], "skins": {"red": {"t": {}}}})",
+         "skins.red.t: no slot named 't'"},
+        {R"({"bones": [ {"name": "a"} ], "slots": [ {"name": "s", "bone": "a"} ], "skins": {"red": {"s": {"texture": 3}}}})",
+         "skins.red.s.texture: expected a text"},
+        {R"({"bones": [ {"name": "a"} ], "animations": {"Go": {"bones": {"a": {"translate": [ {"time": -1} ]}}}}})",
+         "animations.Go.bones.a.translate[0].time: must not be negative"},
+        {R"({"bones": [ {"name": "a"} ], "animations": {"Go": {"events": [ {"time": 0.5} ]}}})",
+         "animations.Go.events[0].name: missing"},
+        {R"({"bones": [ {"name": "a"} ], "animations": {"Go": {"events": [ {"name": "e", "int": 1e10} ]}}})",
+         "animations.Go.events[0].int: must be between -2147483648 and 2147483647"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -244,6 +270,30 @@ TEST(SkeletonDataTest, BadJsonNamesTheResourceAndTheField) {
     EXPECT_EQ(SkeletonData::Load("Skeletons/does_not_exist", &error), nullptr);
     Log::SetEcho(true);
     EXPECT_NE(error.find("Skeletons/does_not_exist"), std::string::npos);
+}
+
+TEST(SkeletonDataTest, ALoadedSkeletonKeepsItsNameAndItsMessagesNameTheFile) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("skeleton-test-" + std::to_string(::getpid()));
+    fs::create_directories(root / "Skeletons");
+    std::ofstream(root / "Skeletons/good.json") << R"({"bones": [ {"name": "root"} ]})";
+    std::ofstream(root / "Skeletons/bad.json") << R"({"bones": [ {"name": "root", "x": "0"} ]})";
+    std::ofstream(root / "Skeletons/broken.json") << R"({"bones": [)";
+    const std::string previous = Resources::ContentRoot();
+    Resources::SetContentRoot(root.string());
+    Log::SetEcho(false);
+    auto good = SkeletonData::Load("Skeletons/good");
+    std::string bad, broken;
+    EXPECT_EQ(SkeletonData::Load("Skeletons/bad", &bad), nullptr);
+    EXPECT_EQ(SkeletonData::Load("Skeletons/broken", &broken), nullptr);
+    Log::SetEcho(true);
+    Resources::SetContentRoot(previous);
+    fs::remove_all(root);
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->name, "Skeletons/good");
+    EXPECT_EQ(bad, "Skeletons/bad.json: bones[0].x: expected a number");
+    EXPECT_EQ(broken.rfind("Skeletons/broken.json: malformed JSON at line 1", 0), 0u) << broken;
 }
 
 }  // namespace

@@ -162,6 +162,23 @@ TEST_F(RemoteConfigClientTest, BadServerFilesFailWithTheFileAndPosition) {
         << r.error;
 }
 
+TEST_F(RemoteConfigClientTest, AServerFileOfTheWrongShapeFailsNamingTheFileAndTheKey) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"[1, 2]", ": the top level must be an object of keys and values"},
+        {R"({"gap": 45, "name": null})", ": name: null is not a value (use \"\" for an empty one)"},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(text);
+        Serve(text);
+        sdk::RemoteConfigClient client(Settings());
+        const Result r = Fetch(client);
+        EXPECT_EQ(r.outcome, TaskOutcome::Faulted);
+        EXPECT_EQ(r.error, "remote config server file " + File("server.json") + message);
+        EXPECT_FALSE(client.Activate()) << "nothing of a bad file is kept";
+        EXPECT_EQ(client.GetValue("gap").text, "");
+    }
+}
+
 TEST_F(RemoteConfigClientTest, SlowFetchesTakeTheirLongerLatency) {
     Serve("{}");
     sdk::RemoteConfigClientSettings s = Settings();

@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
             "NullValue",
             [](RemoteConfigTest& fixture) { fixture.Serve(R"({"interstitial_time_gap": null})"); },
             ConfigFetchStatus::FetchedFail, kFailed,
-            "key \"interstitial_time_gap\": null is not a value"},
+            "server.json: interstitial_time_gap: null is not a value"},
         Failure{"NotAnObject", [](RemoteConfigTest& fixture) { fixture.Serve("[1, 2]"); },
                 ConfigFetchStatus::FetchedFail, kFailed, "the top level must be an object"},
         Failure{"OfflineMode",

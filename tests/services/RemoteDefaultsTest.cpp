@@ -2,6 +2,7 @@
 // default for every key the system reads, and bad files are reported with the file
 // and the field while their good entries are kept.
 #include "ServiceTestSupport.h"
+#include "engine/resources/Resources.h"
 #include "services/config/RemoteConfigController.h"
 #include "services/config/RemoteConfigDefaultsLoader.h"
 #include "services/config/RemoteConfigHelper.h"
@@ -100,6 +101,8 @@ struct BadFile {
     const char* controller;
     const char* database;
     const char* message;
+    /// Entries of the controller's list kept: a misspelt optional field keeps its entry.
+    std::size_t kept = 1;
 };
 
 class BadDefaultsTest : public ::testing::TestWithParam<BadFile> {};
@@ -117,7 +120,7 @@ TEST_P(BadDefaultsTest, IsReportedWithFileAndFieldAndTheGoodEntriesStay) {
     ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0]);
     EXPECT_EQ(errors[0], GetParam().message);
     EXPECT_TRUE(log.Has(GetParam().message)) << "also in the engine log";
-    ASSERT_GE(lists.defaultConfigs.size(), 1u);
+    ASSERT_EQ(lists.defaultConfigs.size(), GetParam().kept) << "a bad entry is left out";
     EXPECT_EQ(lists.defaultConfigs[0].key, RemoteConfigKey::interstitial_time_gap);
     EXPECT_EQ(lists.defaultConfigs[0].defaultInt, 60);
 }
@@ -128,34 +131,88 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{R"({"key": "interstitial_gap", "type": "Int", "value": 5})", "{}",
                 "RemoteConfig/RemoteConfigController: defaultConfigs[1].key: \"interstitial_gap\" "
                 "is not a remote config key name"},
+        BadFile{R"({"type": "Int", "value": 5})", "{}",
+                "RemoteConfig/RemoteConfigController: defaultConfigs[1].key: missing"},
+        BadFile{R"({"key": "", "type": "Int", "value": 5})", "{}",
+                "RemoteConfig/RemoteConfigController: defaultConfigs[1].key: must not be empty"},
+        BadFile{R"(["difficulty", "Int", 5])", "{}",
+                "RemoteConfig/RemoteConfigController: defaultConfigs[1]: expected an object with "
+                "key, type and value"},
+        BadFile{R"({"key": "difficulty", "value": 5})", "{}",
+                "RemoteConfig/RemoteConfigController: defaultConfigs[1].type: missing"},
         BadFile{R"({"key": "difficulty", "type": "Vector2", "value": 5})", "{}",
                 "RemoteConfig/RemoteConfigController: defaultConfigs[1].type: \"Vector2\" is not "
-                "accepted (use String, Int, Float, Boolean or Json)"},
+                "an accepted type (use String, Int, Float, Boolean, Json)"},
         BadFile{
             R"({"key": "difficulty", "type": "Int", "value": "5"})", "{}",
             "RemoteConfig/RemoteConfigController: defaultConfigs[1].value: expected an integer"},
         BadFile{R"({"key": "difficulty", "type": "Int", "value": 5000000000})", "{}",
-                "RemoteConfig/RemoteConfigController: defaultConfigs[1].value: expected a 32-bit "
-                "integer"},
+                "RemoteConfig/RemoteConfigController: defaultConfigs[1].value: the integer is out "
+                "of range"},
+        BadFile{R"({"key": "difficulty", "type": "Int"})", "{}",
+                "RemoteConfig/RemoteConfigController: defaultConfigs[1].value: missing"},
+        BadFile{R"({"key": "difficulty", "type": "Float", "value": "0.5"})", "{}",
+                "RemoteConfig/RemoteConfigController: defaultConfigs[1].value: expected a number"},
+        BadFile{R"({"key": "policy_url", "type": "String", "value": 5})", "{}",
+                "RemoteConfig/RemoteConfigController: defaultConfigs[1].value: expected a text"},
         BadFile{
             R"({"key": "gdpr_force", "type": "Boolean", "value": 1})", "{}",
             "RemoteConfig/RemoteConfigController: defaultConfigs[1].value: expected true or false"},
+        BadFile{R"({"key": "cross_app_data", "type": "Json", "asset": 5})", "{}",
+                "RemoteConfig/RemoteConfigController: defaultConfigs[1].asset: expected a text"},
         BadFile{R"({"key": "interstitial_time_gap", "type": "Int", "value": 30})", "{}",
                 "RemoteConfig/RemoteConfigController: defaultConfigs[1].key: "
                 "\"interstitial_time_gap\" already has a default; this one is ignored"},
         BadFile{R"({"key": "difficulty", "type": "Int", "value": 3, "coment": "x"})", "{}",
-                "RemoteConfig/RemoteConfigController: defaultConfigs[1].coment: unknown field"},
+                "RemoteConfig/RemoteConfigController: defaultConfigs[1].coment: unknown field (use "
+                "key, type, value, asset, note)",
+                2},
         BadFile{"", "{\n  \"listIntCollectionKeys\": [\"by_level\"]\n}",
                 "RemoteConfig/DefaultRemoteDatabase: listIntCollectionKeys[0]: \"by_level\" is not "
                 "a remote config key"},
+        BadFile{"", R"({"listStringCollectionKeys": "by_level_condition_admob_banner_id"})",
+                "RemoteConfig/DefaultRemoteDatabase: listStringCollectionKeys: expected an array "
+                "of remote config key names"},
         BadFile{"", "{\n  \"setting\": {\"log_level_start_array\": [1, \"4\"]}\n}",
-                "RemoteConfig/DefaultRemoteDatabase: setting.log_level_start_array: \"4\" is not a "
-                "32-bit integer"},
+                "RemoteConfig/DefaultRemoteDatabase: setting.log_level_start_array[1]: expected "
+                "an integer"},
+        BadFile{"", R"({"setting": [1, 4]})",
+                "RemoteConfig/DefaultRemoteDatabase: setting: expected an object"},
+        BadFile{"", R"({"setting": {"log_levels": [1]}})",
+                "RemoteConfig/DefaultRemoteDatabase: setting.log_levels: unknown field (use "
+                "log_level_start_array, log_interstitial_ads_start_array)"},
+        BadFile{"", R"({"defaultConfigs": {"key": "difficulty"}})",
+                "RemoteConfig/DefaultRemoteDatabase: defaultConfigs: expected an array of "
+                "defaults"},
+        BadFile{"", R"([])", "RemoteConfig/DefaultRemoteDatabase: the top level must be an object"},
         BadFile{"",
                 "{\n  \"defaultConfigs\": [\n    {\"key\": \"gdpr_force\", \"type\": \"Boolean\" "
                 "\"value\": true}\n  ]\n}",
                 "RemoteConfig/DefaultRemoteDatabase: malformed JSON at line 3, column 51: syntax "
                 "error while parsing object - unexpected string literal; expected '}'"}));
+
+TEST(RemoteDefaultsTest, TheFilesReadAreNamedAsADesignerOpensThem) {
+    LogCapture log;
+    svctest::TempDir dir;
+    std::filesystem::create_directories(dir.File("RemoteConfig"));
+    svctest::WriteFile(dir.File("RemoteConfig/RemoteConfigController.json"),
+                       R"({"defaultConfigs": [{"key": "difficulty", "type": "Int", "value": "5"},
+                           {"key": "interstitial_time_gap", "type": "Int", "value": 60}]})");
+    const std::string previous = engine::Resources::ContentRoot();
+    engine::Resources::SetContentRoot(dir.File(""));
+    std::vector<std::string> errors;
+    RemoteConfigDefaultLists lists = LoadRemoteConfigDefaults(
+        kRemoteConfigControllerResource, kDefaultRemoteDatabaseResource, &errors);
+    engine::Resources::SetContentRoot(previous);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(errors[0].starts_with("RemoteConfig/DefaultRemoteDatabase: not found"))
+        << errors[0];
+    EXPECT_EQ(errors[1],
+              "RemoteConfig/RemoteConfigController.json: defaultConfigs[0].value: expected an "
+              "integer");
+    ASSERT_EQ(lists.defaultConfigs.size(), 1u) << "the bad entry is skipped, the good one kept";
+    EXPECT_EQ(lists.defaultConfigs[0].key, RemoteConfigKey::interstitial_time_gap);
+}
 
 TEST(RemoteDefaultsTest, JsonDefaultsTakeAnInlineValueOrATextAsset) {
     LogCapture log;
