@@ -91,14 +91,14 @@ void GameController::Start() {
     ready_ = false;
     lastLoadError_.clear();
 
-    // 1. The sound manager survives scene changes; a level opened directly makes its own.
+    // The sound manager survives scene changes; a level opened directly makes its own.
     if (!base::SoundManager::Instance) {
         engine::GameObject* sound = gameObject().scene().CreateObject("SoundManager");
         sound->AddComponent<base::SoundManager>();
     }
     base::GameManager::ResetVideoFlag();
 
-    // 2. Level objects from the registry.
+    // Level objects from the registry, and empty per-kind lists.
     if (ObjectInstanceManager* reg = ObjectInstanceManager::Instance) {
         bubbleManager = reg->bubbleManager;
         effectController = reg->effectController;
@@ -113,11 +113,12 @@ void GameController::Start() {
     listGroupColorBubbles.clear();
     listCreateBubbleBubbles.clear();
 
-    // 3.
+    // No target, no tutorial, not played yet; scores go to the board until a top bar
+    // takes them.
     base::GameManager::ResetData();
     if (!EffectController::scoreReceiver) EffectController::scoreReceiver = &g_boardScore;
 
-    // 4. The level handed in, or the player's current one.
+    // The level handed in, or the player's current one.
     if (!level_) level_ = LevelFile::Number(base::PlayerData::CurrentLevel());
     mapID = level_->mapID;
 
@@ -130,14 +131,14 @@ void GameController::Start() {
         return;
     }
 
-    // 5.
+    // The level's file, the grid, the level info and the bubbles.
     if (!GetMapData()) return;
     InitMap();
     if (!LoadMapInfo()) return;
     CreateMap();
     CheckExtendGrid();
 
-    // 6. The board mover takes its first move from here.
+    // The board mover takes its first move from here.
     spaceMove = GetSpaceToMove();
     ready_ = true;
 }

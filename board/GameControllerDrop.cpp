@@ -42,17 +42,18 @@ void GameController::FinishShoot(float delay, Vec2 cell) {
 }
 
 engine::Routine GameController::FinishShootRoutine(float delay, Vec2 cell) {
-    // 1. - 2. Always at least one tick: the bullet that landed finishes its own step first.
+    // After the delay and the last ring; always at least one tick, so that the bullet that
+    // landed finishes its own step first.
     co_await engine::WaitForSeconds{delay > 0.f ? delay : 0.f};
     while (onEffectSimilar) co_await engine::NextFrame{};
 
-    // 3.
+    // What no longer hangs falls; the cheer, the poison count and the free board.
     CheckAloneBubble(cell);
     CheckForPlayExclamationEffect();
     UpdateTimePoisonBubbles();
     base::GameState::stateIngame = base::GameState::StateIngame::Free;
 
-    // 4. The board mover scrolls by what CheckSpace fed it.
+    // The grid grows or the board mover scrolls by what CheckSpace fed it.
     if (base::GameManager::eMode != base::ModeGame::Buddy_Middle) {
         CheckSpace();
         CheckExtendGrid();
@@ -61,7 +62,8 @@ engine::Routine GameController::FinishShootRoutine(float delay, Vec2 cell) {
         CheckExtendGrid();
     }
 
-    // 5. - 7.
+    // A shot without a pop breaks the combo; the launcher reloads and the changing kinds
+    // take their turn.
     if (fireSpecial || !shootSuccess) base::GameDefine::NUMBER_SUCCESS = 0;
     normalBubblesCount = 0;
     dropBubblesCount = 0;

@@ -201,14 +201,14 @@ void GameController::SwitchItem(std::int32_t r, std::int32_t c, BubbleType newTy
 void GameController::InsertBullet(BulletType bulletType, Vec2 cell, const BubbleData& bulletData,
                                   engine::Vector2 lastDirect, engine::Vector2 lastPos) {
     (void)lastPos;
-    // 1.
+    // A new shot: the launcher holds an ordinary bubble again, nothing has matched yet.
     if (launcher) launcher->ResetLoadedBulletType();
     shootSuccess = false;
     fireSpecial = false;
     onEffectSimilar = false;
     finishedShoot = false;
 
-    // 2. Boosters never enter the grid.
+    // Boosters never enter the grid.
     if (bulletType != BulletType::Normal) {
         switch (bulletType) {
             case BulletType::Rainbow:
@@ -229,7 +229,7 @@ void GameController::InsertBullet(BulletType bulletType, Vec2 cell, const Bubble
         return;
     }
 
-    // 3.
+    // The bubble takes its landing cell.
     if (!InGrid(cell.R, cell.C)) {
         engine::Log::Error("InsertBullet: landing cell (" + std::to_string(cell.R) + ", " +
                            std::to_string(cell.C) + ") lies outside the grid");
@@ -246,34 +246,35 @@ void GameController::InsertBullet(BulletType bulletType, Vec2 cell, const Bubble
         return;
     }
 
-    // 4.
+    // Its neighbours jiggle away from the impact.
     if (launcher) launcher->AddForce(cell, GetDirect(lastDirect));
 
-    // 5.
+    // The neighbours it touched, as they were on landing.
     ClearVisited();
     listNearInsert = GetListBubblesNearCell(cell, 0);
 
-    // 6.
+    // A bog beside the landing cell may take the shot before anything matches.
     isHaveBog = false;
     isHavePollute = false;
     isHaveBog2 = false;
     LandingCheck(cell);
     if (isHaveBog) return;
 
-    // 7. - 9.
+    // Its colour group pops; touched neighbours react and special bubbles chain.
     CheckSimilarBubbles(cell, bulletData, shootSuccess);
     if (Bubble* shot = At(cell.R, cell.C)) shot->visited = true;
     CheckNearBubble(cell, listNearInsert, false, shootSuccess, true, true, false, bulletType,
                     bulletData.color);
 
-    // 10. Both checks run: a swallow leaves the pollute step an empty cell.
+    // A shot that matched nothing may be polluted or swallowed. Both checks run: a
+    // swallow leaves the pollute step an empty cell.
     if (!shootSuccess) {
         const bool polluted = CheckPolluteBubble(cell);
         const bool swallowed = CheckBog2Bubble(cell);
         if (polluted || swallowed) return;
     }
 
-    // 11. - 12.
+    // Still nothing: the no-match mark, and the plaster counts down.
     if (Bubble* shot = At(cell.R, cell.C); shot && effectController)
         effectController->ShowEffectNoMatch(shot);
     UpdatePlasterBubbles();
@@ -397,7 +398,7 @@ void GameController::EffectListSimilar(std::vector<PopEntry> list) {
             break;
         }
 
-    // 1. At once: take the changing neighbours, spend gold hits, empty the cells.
+    // At once: take the changing neighbours, spend gold hits, empty the cells.
     std::vector<Bubble*> taken;
     std::vector<Bubble*> removed;
     for (PopEntry& e : entries) {
@@ -431,7 +432,7 @@ void GameController::EffectListSimilar(std::vector<PopEntry> list) {
         RemoveBubble(e.cell.R, e.cell.C, false);
     }
 
-    // 2. Rings; the random outcomes of the changes are drawn now.
+    // Then the rings; the random outcomes of the changes are drawn now.
     std::stable_sort(entries.begin(), entries.end(),
                      [](const PopEntry& a, const PopEntry& b) { return a.distance < b.distance; });
     float t = 0.f;
@@ -595,7 +596,7 @@ void GameController::CheckNearBubble(Vec2 cell, const std::vector<Bubble*>& list
     (void)isShuriken;
     (void)bulletType;
 
-    // 1. Touch reactions, each only while its cell still holds what was touched.
+    // Touch reactions, each only while its cell still holds what was touched.
     std::vector<BubbleType> kinds;
     kinds.reserve(listNear.size());
     for (const Bubble* b : listNear) kinds.push_back(b->type);
@@ -606,12 +607,12 @@ void GameController::CheckNearBubble(Vec2 cell, const std::vector<Bubble*>& list
         ReactToTouch(cell, n, kinds[i], shootSucces, clouds);
     }
 
-    // 2. - 3.
+    // The chain of special bubbles, scheduled in waves.
     std::vector<HandleEntry> handles;
     RunChain(listNear, shootSucces, bulletColor, handles);
     const float chainTime = ScheduleHandlers(std::move(handles), bulletColor);
 
-    // 4.
+    // The end of the shot, after the clouds have looked again or the chain has fired.
     if (!clouds.empty() && isNormalCheck) {
         ++pendingTimers_;
         StartCoroutine(CloudCheckRoutine(clouds.front(), kCloudCheckDelay));

@@ -1,5 +1,6 @@
-// Tweens: the factories of tweens, sequences and delayed calls, named as game
-// code written against DOTween expects. Every tween belongs to an owner object
+// Tweens: the factories of tweens, sequences and delayed calls: moves, scales,
+// rotations, fades, anchored moves, jumps, paths and shakes by target, each with an
+// ease, a delay, loops and a completion call. Every tween belongs to an owner object
 // (the transform's object, the alpha or anchored target's owner, or the owner
 // given) and ends silently when that object is destroyed; it keeps playing while
 // the object is merely inactive. Tweens start on the next tick (see TweenManager).
