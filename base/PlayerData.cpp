@@ -1,7 +1,6 @@
 #include "base/PlayerData.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "base/GameDefine.h"
 #include "services/kernel/PlayerPrefInt.h"
@@ -142,16 +141,6 @@ std::string PlayerData::GetString(const std::string& key, const std::string& def
 }
 void PlayerData::SetString(const std::string& key, const std::string& value) {
     services::PlayerPrefString(key, "").SetValue(value);
-}
-
-bool PlayerData::ParseTicks(const std::string& text, std::int64_t& out) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    std::int64_t value = 0;
-    auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc{} || end != last || text.empty()) return false;
-    out = value;
-    return true;
 }
 
 }  // namespace base

@@ -83,9 +83,6 @@ public:
     static std::string GetString(const std::string& key, const std::string& defaultValue);
     static void SetString(const std::string& key, const std::string& value);
 
-    /// Parses a stored 64-bit tick count; false when `text` is not a decimal number.
-    static bool ParseTicks(const std::string& text, std::int64_t& out);
-
     // For the run of the app only.
     static inline std::vector<MapBoosterType> currentMapBoosters;
     static inline bool retryOnLose = false;

@@ -118,9 +118,7 @@ void GameController::Start() {
     base::GameManager::ResetData();
     if (!EffectController::scoreReceiver) EffectController::scoreReceiver = &g_boardScore;
 
-    // The level handed in, or the player's current one.
-    if (!level_) level_ = LevelFile::Number(base::PlayerData::CurrentLevel());
-    mapID = level_->mapID;
+    mapID = Level().mapID;
 
     if (!bubbleManager) {
         Fail("MainGame: the scene has no bubble catalogue");
@@ -143,11 +141,16 @@ void GameController::Start() {
     ready_ = true;
 }
 
-bool GameController::GetMapData() {
+LevelFile& GameController::Level() {
     if (!level_) level_ = LevelFile::Number(base::PlayerData::CurrentLevel());
-    mapID = level_->mapID;
-    if (!level_->map) return Fail(level_->error);
-    mapData = std::move(level_->map);
+    return *level_;
+}
+
+bool GameController::GetMapData() {
+    LevelFile& level = Level();
+    mapID = level.mapID;
+    if (!level.map) return Fail(level.error);
+    mapData = std::move(level.map);
     level_.reset();
     base::GameManager::eMode = mapData->mode;
     row = mapData->bubbles.rows() + 1;

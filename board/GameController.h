@@ -418,6 +418,9 @@ private:
     void ShowLoadError(const std::string& message);
     static void AddOnce(std::vector<Bubble*>& out, Bubble* b);
 
+    /// The level handed in, or else the player's current one.
+    LevelFile& Level();
+
     bool ready_ = false;
     std::optional<LevelFile> level_;
     static inline std::string lastLoadError_;

@@ -38,25 +38,19 @@ std::optional<board::LevelFile>& PendingLevel() {
 }
 
 // The scene's own sections; a bad value keeps both as they were.
-bool ReadSceneSections(const engine::JsonField& root, MainGameValues& out) {
-    const std::size_t before = root.report().problems().size();
+void ReadSceneSections(const engine::JsonField& root, MainGameValues::SceneValues& out) {
     const engine::JsonField camera = root["camera"];
     const engine::JsonField boardValues = root["board"];
-    for (const engine::JsonField& section : {camera, boardValues})
-        if (section.exists()) section.ExpectObject();
-    MainGameValues v = out;
-    camera["x"].Read(v.cameraPosition.x);
-    camera["y"].Read(v.cameraPosition.y);
-    camera["orthographicSize"].Read(v.orthographicSize);
-    if (v.orthographicSize <= 0.f) camera["orthographicSize"].Fail("must be above 0");
-    if (camera["background"].Read(v.background)) v.background.a = 1.f;
-    boardValues["mapY"].Read(v.mapY);
-    if (root.report().problems().size() != before) return false;
-    out.cameraPosition = v.cameraPosition;
-    out.orthographicSize = v.orthographicSize;
-    out.background = v.background;
-    out.mapY = v.mapY;
-    return true;
+    root.ReadGroup(out, [&](MainGameValues::SceneValues& v) {
+        for (const engine::JsonField& section : {camera, boardValues})
+            if (section.exists()) section.ExpectObject();
+        camera["x"].Read(v.cameraPosition.x);
+        camera["y"].Read(v.cameraPosition.y);
+        camera["orthographicSize"].Read(v.orthographicSize);
+        if (v.orthographicSize <= 0.f) camera["orthographicSize"].Fail("must be above 0");
+        if (camera["background"].Read(v.background)) v.background.a = 1.f;
+        boardValues["mapY"].Read(v.mapY);
+    });
 }
 
 }  // namespace
@@ -67,7 +61,7 @@ MainGameValues MainGameValues::Read(const engine::JsonField& root) {
         root.Fail("the scene values must be a JSON object");
         return v;
     }
-    ReadSceneSections(root, v);
+    ReadSceneSections(root, v.scene);
     board::RotationValues::Read(root, v.rotation);
     shooter::LauncherValues::Read(root, v.launcher);
     shooter::PreloadValues::Read(root, v.preload);
@@ -85,26 +79,27 @@ MainGameValues MainGameValues::Load(const std::string& resource) {
     engine::FieldReport report(engine::Resources::FileName(resource));
     MainGameValues values = Read(engine::JsonField(*json, report));
     for (const std::string& problem : report.problems())
-        engine::Log::Error(problem + " (its part keeps its built-in values)");
+        engine::Log::Error(problem + " (the built-in values stay in force)");
     return values;
 }
 
 void BuildMainGameScene(engine::Scene& scene, MainGameSetup setup) {
     board::art::BubbleArt::Register();
     const MainGameValues& values = setup.values;
+    const MainGameValues::SceneValues& own = values.scene;
 
     engine::GameObject* cameraObject = scene.CreateObject("Main Camera");
-    cameraObject->transform.SetPosition(values.cameraPosition);
+    cameraObject->transform.SetPosition(own.cameraPosition);
     auto* camera = cameraObject->AddComponent<engine::Camera>();
-    camera->orthographicSize = values.orthographicSize;
-    camera->backgroundColor = values.background;
+    camera->orthographicSize = own.orthographicSize;
+    camera->backgroundColor = own.background;
     camera->MakeMain();
 
     auto* registry =
         scene.CreateObject("ObjectInstanceManager")->AddComponent<board::ObjectInstanceManager>();
 
     engine::GameObject* boardObject = scene.CreateObject("Map");
-    boardObject->transform.SetPosition({0.f, values.mapY});
+    boardObject->transform.SetPosition({0.f, own.mapY});
 
     auto* effects = scene.CreateObject("EffectController")
                         ->AddComponent<board::EffectController>(nullptr, &boardObject->transform);

@@ -25,12 +25,16 @@ namespace scenes {
 struct MainGameValues {
     static constexpr const char* kResource = "Scenes/MainGame";
 
-    // "camera" and "board": the scene's own.
-    engine::Vector2 cameraPosition{5.5f, 4.4f};
-    float orthographicSize = 10.4f;
-    engine::Color background{0.16f, 0.27f, 0.45f, 1.f};
-    /// Starting vertical offset of the board object (the board mover's mapY).
-    float mapY = 0.f;
+    /// Sections "camera" and "board": the scene's own.
+    struct SceneValues {
+        engine::Vector2 cameraPosition{5.5f, 4.4f};
+        float orthographicSize = 10.4f;
+        engine::Color background{0.16f, 0.27f, 0.45f, 1.f};
+        /// Starting vertical offset of the board object (the board mover's mapY).
+        float mapY = 0.f;
+    };
+
+    SceneValues scene;
 
     board::RotationValues rotation;
     shooter::LauncherValues launcher;

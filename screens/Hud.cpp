@@ -163,17 +163,14 @@ bool HudValues::Read(const engine::JsonField& root, HudValues& out) {
     const engine::JsonField s = root["hud"];
     if (!s.exists()) return true;
     if (!s.ExpectObject()) return false;
-    const std::size_t before = root.report().problems().size();
-    HudValues v = out;
-    s["colorTextNormal"].Read(v.colorTextNormal);
-    s["colorTextWarning"].Read(v.colorTextWarning);
-    s["counterOffset"].Read(v.counterOffset);
-    s["counterScale"].Read(v.counterScale);
-    s["fingerPosition"].Read(v.fingerPosition);
-    if (v.counterScale <= 0.f) s["counterScale"].Fail("must be above 0");
-    if (root.report().problems().size() != before) return false;
-    out = v;
-    return true;
+    return s.ReadGroup(out, [&](HudValues& v) {
+        s["colorTextNormal"].Read(v.colorTextNormal);
+        s["colorTextWarning"].Read(v.colorTextWarning);
+        s["counterOffset"].Read(v.counterOffset);
+        s["counterScale"].Read(v.counterScale);
+        s["fingerPosition"].Read(v.fingerPosition);
+        if (v.counterScale <= 0.f) s["counterScale"].Fail("must be above 0");
+    });
 }
 
 void BuildHud(engine::Scene& scene, const HudValues& values) {

@@ -102,22 +102,19 @@ bool PreloadValues::Read(const engine::JsonField& root, PreloadValues& out) {
     const engine::JsonField s = root["preload"];
     if (!s.exists()) return true;
     if (!s.ExpectObject()) return false;
-    const std::size_t before = root.report().problems().size();
-    PreloadValues v = out;
-    s["slot"].Read(v.slot);
-    s["subSlot"].Read(v.subSlot);
-    s["scale"].Read(v.scale);
-    s["subScale"].Read(v.subScale);
-    s["duration"].Read(v.duration);
-    s["swapDuration"].Read(v.swapDuration);
-    ReadCurve(s["switchCurve"], v.switchCurve);
-    if (v.duration <= 0.f) s["duration"].Fail("must be above 0");
-    if (v.swapDuration <= 0.f) s["swapDuration"].Fail("must be above 0");
-    if (v.scale <= 0.f) s["scale"].Fail("must be above 0");
-    if (v.subScale <= 0.f) s["subScale"].Fail("must be above 0");
-    if (root.report().problems().size() != before) return false;
-    out = std::move(v);
-    return true;
+    return s.ReadGroup(out, [&](PreloadValues& v) {
+        s["slot"].Read(v.slot);
+        s["subSlot"].Read(v.subSlot);
+        s["scale"].Read(v.scale);
+        s["subScale"].Read(v.subScale);
+        s["duration"].Read(v.duration);
+        s["swapDuration"].Read(v.swapDuration);
+        ReadCurve(s["switchCurve"], v.switchCurve);
+        if (v.duration <= 0.f) s["duration"].Fail("must be above 0");
+        if (v.swapDuration <= 0.f) s["swapDuration"].Fail("must be above 0");
+        if (v.scale <= 0.f) s["scale"].Fail("must be above 0");
+        if (v.subScale <= 0.f) s["subScale"].Fail("must be above 0");
+    });
 }
 
 // --- Building -----------------------------------------------------------------------

@@ -71,13 +71,6 @@ const std::vector<WorldDrawable*>& Renderer::drawables() {
     return Drawables();
 }
 
-int Renderer::DrawCanvas(Canvas& canvas, RenderContext& ctx) {
-    std::vector<Graphic*> graphics;
-    CollectTree(canvas.gameObject(), graphics);
-    for (Graphic* g : graphics) g->Draw(ctx);
-    return static_cast<int>(graphics.size());
-}
-
 void Renderer::CollectGraphics(Item& canvas) {
     canvas.first = graphics_.size();
     CollectTree(canvas.canvas->gameObject(), graphics_);

@@ -43,9 +43,6 @@ public:
     /// Creation order shared by everything drawn.
     static std::uint64_t NextSerial();
 
-    /// Draws one canvas's graphics in hierarchy order (later siblings on top).
-    static int DrawCanvas(Canvas& canvas, class RenderContext& ctx);
-
 private:
     struct Item {
         int layerOrder;

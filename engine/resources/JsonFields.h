@@ -98,6 +98,19 @@ public:
     /// optional field would otherwise be ignored without a word; true when all are known.
     bool OnlyMembers(std::initializer_list<std::string_view> known) const;
 
+    /// Reads values that hang together: `read` fills a copy of `out` (from this field or
+    /// below it), and the copy replaces `out` only when nothing was reported meanwhile.
+    /// False when something was.
+    template <class T, class ReadInto>
+    bool ReadGroup(T& out, ReadInto&& read) const {
+        const std::size_t before = report_->problems().size();
+        T copy = out;
+        read(copy);
+        if (report_->problems().size() != before) return false;
+        out = std::move(copy);
+        return true;
+    }
+
     /// As Read, but a missing field is reported too.
     template <class T>
     bool Require(T& out) const {

@@ -20,6 +20,7 @@
 #include "screens/UIInGameController.h"
 #include "screens/UIPopupController.h"
 #include "screens/UITopController.h"
+#include "services/kernel/PlayerPrefLong.h"
 #include "shooter/Bullet.h"
 #include "shooter/BulletPreload.h"
 #include "shooter/GunController.h"
@@ -531,10 +532,10 @@ TEST_P(QuitTest, QuitDuringALevelNotWonCostsALifeThatIsStored) {
     EXPECT_EQ(base::PlayerData::GetLives(), c.expected);
     const std::string stamp = base::PlayerData::GetString(base::PlayerData::TIME_STAMP, "");
     if (c.startsTimer) {
-        std::int64_t ticks = 0;
-        EXPECT_TRUE(base::PlayerData::ParseTicks(stamp, ticks)) << stamp;
+        const services::PlayerPrefLong ticks(base::PlayerData::TIME_STAMP);
+        EXPECT_TRUE(ticks.valid()) << stamp;
         // Ticks of 100 ns since the year 1: well past 2020.
-        EXPECT_GT(ticks, 637134336000000000LL);
+        EXPECT_GT(ticks.Value(), 637134336000000000LL);
     } else {
         EXPECT_EQ(stamp, "7");
     }

@@ -226,8 +226,9 @@ TEST(MainGameValuesTest, EachPartTakesItsSectionAndABadOneKeepsItsBuiltIns) {
     ASSERT_EQ(report.problems().size(), 1u);
     EXPECT_EQ(report.first(), "Scenes/MainGame.json: camera.orthographicSize: must be above 0");
     const scenes::MainGameValues builtIn;
-    EXPECT_EQ(v.cameraPosition.x, builtIn.cameraPosition.x) << "the camera keeps its values";
-    EXPECT_EQ(v.orthographicSize, builtIn.orthographicSize);
+    EXPECT_EQ(v.scene.cameraPosition.x, builtIn.scene.cameraPosition.x)
+        << "the camera keeps its values";
+    EXPECT_EQ(v.scene.orthographicSize, builtIn.scene.orthographicSize);
     EXPECT_EQ(v.launcher.maxAnlge, 70.f);
     EXPECT_EQ(v.preload.scale, 0.5f);
     EXPECT_EQ(v.rotation.rotatePower, 3.f);

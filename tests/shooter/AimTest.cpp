@@ -268,7 +268,7 @@ TEST(AimValuesTest, BadDesignerValuesAreNamedAndTheBuiltInsKept) {
         {R"("launcher": {"maxAnlge": 200})", "F.json: launcher.maxAnlge: must be at most 180"},
         {R"("launcher": {"dotCount": 2.5})", "F.json: launcher.dotCount: expected an integer"},
         {R"("launcher": {"dotCount": 20000})",
-         "F.json: launcher.dotCount: must be a whole number from 0 to 10000"},
+         "F.json: launcher.dotCount: must be between 0 and 10000"},
         {R"("launcher": {"position": [1]})",
          "F.json: launcher.position: expected two numbers [x, y]"},
         {R"("fall": {"underBottomY": 0})",
