@@ -55,6 +55,14 @@ public:
     virtual void UpdateTargetUI(std::int32_t value) = 0;
 };
 
+/// The level's camera, as the board and its effects use it.
+class ICamera {
+public:
+    virtual ~ICamera() = default;
+    /// A short shake of the view; a shake requested while one runs is ignored.
+    virtual void ShakeCamera() = 0;
+};
+
 /// The level's popups, as far as the board's decisions go.
 class ILevelPopups {
 public:

@@ -9,6 +9,7 @@ namespace board {
 class BubbleManager;
 class EffectController;
 class GameController;
+class ICamera;
 class ILauncher;
 class ILevelPopups;
 class ITargetCounter;
@@ -28,6 +29,7 @@ public:
     ILauncher* launcher = nullptr;
     ITargetCounter* targetCounter = nullptr;
     ILevelPopups* popups = nullptr;
+    ICamera* camera = nullptr;
 
     /// Becomes Instance, resets the level's values and puts the game in the Waiting state.
     void Awake() override;
