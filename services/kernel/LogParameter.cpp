@@ -1,5 +1,6 @@
 #include "services/kernel/LogParameter.h"
 
+#include <charconv>
 #include <utility>
 
 namespace services {
@@ -37,6 +38,23 @@ sdk::EventParam LogParameter::Param() const {
             return sdk::EventParam::Float(stringKey, floatValue);
     }
     return sdk::EventParam::Text(stringKey, stringValue);
+}
+
+std::string LogParameter::GetDisplay() const {
+    switch (type) {
+        case ParamType::BooleanType:
+            return stringKey + ":Boolean:" + (boolValue ? "True" : "False");
+        case ParamType::StringType:
+            return stringKey + ":String:" + stringValue;
+        case ParamType::IntType:
+            return stringKey + ":Int:" + std::to_string(intValue);
+        case ParamType::FloatType: {
+            char buffer[32];
+            const auto end = std::to_chars(buffer, buffer + sizeof buffer, floatValue).ptr;
+            return stringKey + ":Float:" + std::string(buffer, end);
+        }
+    }
+    return stringKey;
 }
 
 }  // namespace services

@@ -25,6 +25,8 @@ struct LogParameter {
 
     /// The backend parameter: a boolean goes as the text "True"/"False".
     sdk::EventParam Param() const;
+    /// "key:Boolean:True", "key:String:text", "key:Int:3", "key:Float:0.5".
+    std::string GetDisplay() const;
 
     int order = 0;
     std::string stringKey;
