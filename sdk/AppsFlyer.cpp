@@ -33,6 +33,14 @@ void Record(const std::string& name, std::vector<EventParam> params = {}) {
     EventLog::Default().Append("attribution", name, params);
 }
 
+void RecordCrossPromotion(const std::string& name, const std::string& appId,
+                          const std::string& campaign, const StringPairs& parameters) {
+    std::vector<EventParam> params = {EventParam::Text("app_id", appId),
+                                      EventParam::Text("campaign", campaign)};
+    for (EventParam& p : Texts(parameters)) params.push_back(std::move(p));
+    Record(name, std::move(params));
+}
+
 void DeliverConversion() {
     IAppsFlyerConversionData* listener = S().listener;
     if (!listener) return;
@@ -100,18 +108,12 @@ void AppsFlyer::AFLog(const std::string& method, const std::string& text) {
 
 void AppsFlyer::attributeAndOpenStore(const std::string& appId, const std::string& campaign,
                                       const StringPairs& parameters) {
-    std::vector<EventParam> params = {EventParam::Text("app_id", appId),
-                                      EventParam::Text("campaign", campaign)};
-    for (EventParam& p : Texts(parameters)) params.push_back(std::move(p));
-    Record("cross_promotion_click", std::move(params));
+    RecordCrossPromotion("cross_promotion_click", appId, campaign, parameters);
 }
 
 void AppsFlyer::recordCrossPromoteImpression(const std::string& appId, const std::string& campaign,
                                              const StringPairs& parameters) {
-    std::vector<EventParam> params = {EventParam::Text("app_id", appId),
-                                      EventParam::Text("campaign", campaign)};
-    for (EventParam& p : Texts(parameters)) params.push_back(std::move(p));
-    Record("cross_promotion_impression", std::move(params));
+    RecordCrossPromotion("cross_promotion_impression", appId, campaign, parameters);
 }
 
 void AppsFlyer::removeListener(IAppsFlyerConversionData* listener) {

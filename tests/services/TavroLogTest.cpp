@@ -272,3 +272,21 @@ TEST_F(TavroLogTest, ADebugPostShowsTheRecordWithTypedParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TavroCrossPromotionTest, ClicksAndImpressionsReachAttributionWithTheirParameters) {
+    svctest::ServiceRun run;
+    services::TavroTrackingHelper::CrossAppPromotionClick("com.studio.other", "home_banner",
+                                                          {{"pid", "br"}}, "store.example");
+    services::TavroTrackingHelper::CrossAppPromotionImpression("com.studio.other", "home_banner",
+                                                               {});
+    const auto click = run.events.Find("attribution", "cross_promotion_click");
+    ASSERT_EQ(click.size(), 1u);
+    EXPECT_EQ(click[0].parameters,
+              R"({"app_id":"com.studio.other","campaign":"home_banner","pid":"br",)"
+              R"("host":"store.example"})");
+    EXPECT_EQ(run.events.Find("attribution", "cross_promotion_impression").size(), 1u);
+}
+
+}  // namespace
