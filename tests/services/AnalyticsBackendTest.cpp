@@ -148,6 +148,33 @@ TEST(AnalyticsBackendTest, RevenueTakesThePlacementOfItsAdvertisementType) {
     }
 }
 
+TEST(AnalyticsBackendTest, TheStandardEventsAndCrashReportsGoOutOnceReady) {
+    BackendRun run;
+    FireBaseController::LogCrash("before the check");
+    ASSERT_TRUE(run.StepUntilReady());
+    FireBaseController::SetScreenView("HomeScene", "HomeScene");
+    FireBaseController::EventEarnVirtualCurrency("coin", 50, "daily");
+    FireBaseController::EventSpendVirtualCurrency("booster", 30, "coin", "shop");
+    FireBaseController::EventLevelUp("user", 5);
+    FireBaseController::LogCrash("after the check");
+    ServiceOutlets::Crash().LogException("a level table did not parse");
+    const auto params = [&](const std::string& service, const std::string& name) {
+        const auto rows = run.Rows(service, name);
+        return rows.empty() ? std::string("none") : rows.back().parameters;
+    };
+    EXPECT_EQ(params("analytics", "screen_view"),
+              R"({"screen_name":"HomeScene","screen_class":"HomeScene"})");
+    EXPECT_EQ(params("analytics", "earn_virtual_currency"),
+              R"({"value":50,"virtual_currency_name":"coin","placement":"daily"})");
+    EXPECT_EQ(params("analytics", "spend_virtual_currency"),
+              R"({"item_name":"booster","value":30,"virtual_currency_name":"coin",)"
+              R"("placement":"shop"})");
+    EXPECT_EQ(params("analytics", "level_up"), R"({"character":"user","level":5})");
+    EXPECT_EQ(params("crash", "log"), R"({"message":"after the check"})");
+    EXPECT_EQ(run.Rows("crash", "log").size(), 1u);
+    EXPECT_EQ(params("crash", "non_fatal"), R"({"what":"a level table did not parse"})");
+}
+
 // --- attribution
 
 // A conversion payload of `count` entries; the ranked keys sit early so that the sort

@@ -290,3 +290,25 @@ TEST(TavroCrossPromotionTest, ClicksAndImpressionsReachAttributionWithTheirParam
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TavroLogCreatorTest, DefaultRecordsCarryTheStoredLevelAndModeAndTheExtras) {
+    svctest::ServiceRun run;
+    services::TavroAnalyticTracker::FirebaseReady = true;
+    run.prefs.SetInt("user_property_level", 17);
+    auto rewarded = services::TavroLogCreator::CreateDefaultLogRewarded(
+        "revive", "moves", "10", {services::LogParameter("ad_value", 2)});
+    rewarded.Post();
+    const auto rows = run.events.Find("analytics", "video_rewarded");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].parameters,
+              R"({"placement":"revive","level":17,"mode":"classic","item_type":"moves",)"
+              R"("item_id":"10","network_connect_type":"wifi","ad_value":2})");
+    const auto by = services::TavroLogCreator::CreateDefaultLogRewarded(
+        services::ParameterValue::RewardedAds, "", "");
+    EXPECT_EQ(by.placement, "RewardedAds");
+    EXPECT_EQ(by.level, 17);
+}
+
+}  // namespace
