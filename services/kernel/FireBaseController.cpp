@@ -64,6 +64,7 @@ void FireBaseController::ForceInit() {
     firstTime.SetBoolValue(true);
     if (!Kernel::IsInternetConnection()) return;
     SetInitialized(false);
+    firstRunWaiting_ = true;
     StartCoroutine(FirstRunWait());
 }
 
@@ -72,11 +73,14 @@ engine::Routine FireBaseController::FirstRunWait() {
     while (!FireBaseRemoteReady() && engine::Time::time() - start < timeWait)
         co_await engine::NextFrame{};
     co_await engine::WaitForSeconds{0.1f};
+    firstRunWaiting_ = false;
     SetInitialized(true);
 }
 
 void FireBaseController::Register() {
-    SetInitialized(true);
+    // The first run's wait, when it runs, decides; remote configuration only starts
+    // from here, so marking the service initialised now would end the wait at once.
+    if (!firstRunWaiting_) SetInitialized(true);
     std::weak_ptr<int> alive = alive_;
     sdk::FirebaseApp::CheckAndFixDependenciesAsync([this, alive](sdk::DependencyStatus status) {
         if (!alive.expired()) OnDependencyChecked(status);

@@ -142,6 +142,7 @@ private:
     static bool CheckReady();
 
     Outlets outlets_;
+    bool firstRunWaiting_ = false;
     int messagingSubscription_ = 0;
     BooleanAction::Id readySubscription_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

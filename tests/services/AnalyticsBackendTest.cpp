@@ -101,6 +101,23 @@ TEST(AnalyticsBackendTest, FirstOpenIsSentOnTheFirstSuccessfulStartOnly) {
     EXPECT_EQ(loading, (std::vector<std::int64_t>{1, 1, 3, 3}));
 }
 
+TEST(AnalyticsBackendTest, TheFirstRunOfAnInstallationWaitsForRemoteConfiguration) {
+    TempDir dir;
+    ServiceSettings settings = ServiceSettings::ForDataDir(dir.File(""));
+    settings.remoteConfigServerFile = dir.File("server.json");
+    svctest::WriteFile(settings.remoteConfigServerFile, R"({"interstitial_time_gap": 40})");
+    {
+        BackendRun run(settings, dir.File("prefs.db"));
+        auto* fireBase = FireBaseController::Instance();
+        ASSERT_NE(fireBase, nullptr);
+        EXPECT_FALSE(fireBase->Initialized()) << "held back on the first run";
+        EXPECT_TRUE(run.StepUntil([&] { return fireBase->Initialized(); }, 5.0));
+        EXPECT_TRUE(FireBaseController::FireBaseRemoteReady());
+    }
+    BackendRun run(settings, dir.File("prefs.db"));
+    EXPECT_TRUE(FireBaseController::Instance()->Initialized()) << "later runs do not wait";
+}
+
 TEST(AnalyticsBackendTest, WithoutItsDependenciesTheBackendSendsNothingAndStoresTheUserLevel) {
     LogCapture log;
     ServiceSettings settings;
