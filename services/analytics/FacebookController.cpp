@@ -55,7 +55,7 @@ void FacebookController::CheckPlayFab() {
 }
 
 void FacebookController::LoginWithFacebook() {
-    engine::Log::Info("LoginWithFacebook");
+    engine::Log::Debug("LoginWithFacebook");
     if (IAppLeaving* ads = Kernel::ResolveDirty<IAppLeaving>()) ads->SetAppLeaving();
     std::weak_ptr<int> alive = alive_;
     sdk::FacebookSdk::LogInWithReadPermissions(
@@ -72,14 +72,14 @@ void FacebookController::OnLogin(const sdk::LoginResult& result) {
     }
     if (loggedEvent) loggedEvent(true);
     _result = result;
-    engine::Log::Info("Facebook user " + token->userId);
+    engine::Log::Debug("Facebook user " + token->userId);
     // The token goes to the game's callback only; the log says no more than this.
     ServiceLog::Debug(LogType::Service, "Facebook authentication completed");
     if (onLoggingCallback) onLoggingCallback(token->tokenString);
 }
 
 void FacebookController::LogOut() {
-    engine::Log::Info("LogOut");
+    engine::Log::Debug("LogOut");
     if (!sdk::FacebookSdk::IsLoggedIn()) return;
     sdk::FacebookSdk::LogOut();
     if (logoutCheck_) StopCoroutine(logoutCheck_);
