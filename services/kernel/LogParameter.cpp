@@ -3,6 +3,8 @@
 #include <charconv>
 #include <utility>
 
+#include "engine/core/Log.h"
+
 namespace services {
 
 LogParameter::LogParameter(std::string key, std::string value)
@@ -25,6 +27,28 @@ LogParameter::LogParameter(ParameterEnum key, float value)
     : LogParameter(std::string(NameOf(key)), value) {}
 LogParameter::LogParameter(ParameterEnum key, bool value)
     : LogParameter(std::string(NameOf(key)), value) {}
+
+LogParameter::LogParameter(int order_, std::string key, ParamType type_, std::string stringValue_,
+                           bool boolValue_, int intValue_, float floatValue_)
+    : order(order_),
+      stringKey(std::move(key)),
+      type(type_),
+      stringValue(std::move(stringValue_)),
+      boolValue(boolValue_),
+      intValue(intValue_),
+      floatValue(floatValue_) {
+    switch (type) {
+        case ParamType::BooleanType:
+        case ParamType::StringType:
+        case ParamType::IntType:
+        case ParamType::FloatType:
+            return;
+    }
+    engine::Log::Error("analytics parameter " + stringKey + ": type " +
+                       std::to_string(static_cast<int>(type)) +
+                       " is not one of the four; it is sent as text");
+    type = ParamType::StringType;
+}
 
 sdk::EventParam LogParameter::Param() const {
     switch (type) {

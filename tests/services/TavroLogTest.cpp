@@ -312,3 +312,21 @@ TEST(TavroLogCreatorTest, DefaultRecordsCarryTheStoredLevelAndModeAndTheExtras) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LogParameterTest, EveryFieldConstructionKeepsTheTypeOrReadsAnUnknownOneAsText) {
+    LogCapture log;
+    const services::LogParameter typed(3, "step", services::ParamType::IntType, "", false, 7, 0.f);
+    EXPECT_EQ(typed.GetDisplay(), "step:Int:7");
+    EXPECT_EQ(typed.order, 3);
+    const services::LogParameter odd(0, "odd", static_cast<services::ParamType>(9), "x", false, 0,
+                                     0.f);
+    EXPECT_EQ(odd.type, services::ParamType::StringType);
+    EXPECT_EQ(odd.GetDisplay(), "odd:String:x");
+    EXPECT_TRUE(log.Has("analytics parameter odd: type 9 is not one of the four"));
+    EXPECT_EQ(services::LogParameter("f", 0.5f).GetDisplay(), "f:Float:0.5");
+    EXPECT_EQ(services::LogParameter("b", true).GetDisplay(), "b:Boolean:True");
+}
+
+}  // namespace
