@@ -206,8 +206,11 @@ int RunGame(const Options& options) {
     engine::Runtime runtime(config);
     // The first scene holds the service kernel (which survives every scene change) and,
     // until the home screen exists, the title placeholder.
-    const services::ServiceSettings serviceSettings =
+    engine::Log::SetDebug(options.debugLog);
+    services::ServiceSettings serviceSettings =
         app::MakeServiceSettings(options.dataDir, options.remoteConfigFile);
+    if (options.sampleConversion)
+        serviceSettings.attribution.conversion = sdk::ConversionPayload::Sample;
     runtime.sceneManager().Register("Loading", [serviceSettings](engine::Scene& scene) {
         services::InstallServices(scene, serviceSettings);
         BuildBootScene(scene);

@@ -46,6 +46,9 @@ std::string Usage() {
            "  --print-catalogue     print the bubble catalogue as JSON and exit\n"
            "  --remote-config FILE  JSON file that plays the remote-configuration server\n"
            "  --print-event-log     print the service layer's event log as JSON lines and exit\n"
+           "    [--service S] [--name N]  only the events of service S and of name N\n"
+           "  --debug-log           also write the lines that report normal operation\n"
+           "  --sample-conversion   attribution reports a sample paid install\n"
            "  --help                this text\n";
 }
 
@@ -109,6 +112,16 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             out.remoteConfigFile = v;
         } else if (arg == "--print-event-log") {
             out.printEventLog = true;
+        } else if (arg == "--service") {
+            if (!value(v)) return false;
+            out.eventLogService = v;
+        } else if (arg == "--name") {
+            if (!value(v)) return false;
+            out.eventLogName = v;
+        } else if (arg == "--debug-log") {
+            out.debugLog = true;
+        } else if (arg == "--sample-conversion") {
+            out.sampleConversion = true;
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             out.screenshot = v;
@@ -116,6 +129,10 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             error = "unknown option '" + arg + "'";
             return false;
         }
+    }
+    if ((!out.eventLogService.empty() || !out.eventLogName.empty()) && !out.printEventLog) {
+        error = "--service and --name filter --print-event-log";
+        return false;
     }
     if (!out.screenshot.empty()) {
         out.host = HostKind::Offscreen;

@@ -25,6 +25,10 @@ struct Options {
     bool printCatalogue = false;
     std::string remoteConfigFile;  ///< JSON file that plays the remote-configuration server
     bool printEventLog = false;
+    std::string eventLogService;  ///< --service: print only this service's events
+    std::string eventLogName;     ///< --name: print only events of this name
+    bool debugLog = false;        ///< --debug-log: lines about normal operation too
+    bool sampleConversion = false;  ///< attribution delivers a sample paid install
     bool help = false;
 };
 

@@ -12,6 +12,11 @@ services::ServiceSettings MakeServiceSettings(const std::string& dataDir,
 }
 
 int PrintEventLog(const std::string& dataDir, std::FILE* out) {
+    return PrintEventLog(dataDir, "", "", out);
+}
+
+int PrintEventLog(const std::string& dataDir, const std::string& service, const std::string& name,
+                  std::FILE* out) {
     const std::string path = services::ServiceSettings::ForDataDir(dataDir).eventLogPath;
     std::vector<sdk::EventRow> rows;
     std::string error;
@@ -19,7 +24,11 @@ int PrintEventLog(const std::string& dataDir, std::FILE* out) {
         std::fprintf(stderr, "bubble-rescue: cannot print the event log: %s\n", error.c_str());
         return 1;
     }
-    for (const sdk::EventRow& row : rows) std::fprintf(out, "%s\n", sdk::ToJsonLine(row).c_str());
+    for (const sdk::EventRow& row : rows) {
+        if (!service.empty() && row.service != service) continue;
+        if (!name.empty() && row.name != name) continue;
+        std::fprintf(out, "%s\n", sdk::ToJsonLine(row).c_str());
+    }
     return 0;
 }
 

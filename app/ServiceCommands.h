@@ -17,5 +17,8 @@ services::ServiceSettings MakeServiceSettings(const std::string& dataDir,
 /// Prints every event of the log in `dataDir` as one JSON line each to `out`;
 /// returns the exit code (1, with a message on standard error, when there is no log).
 int PrintEventLog(const std::string& dataDir, std::FILE* out = stdout);
+/// The same for the events of `service` and of `name` only (each "" = any).
+int PrintEventLog(const std::string& dataDir, const std::string& service, const std::string& name,
+                  std::FILE* out = stdout);
 
 }  // namespace app

@@ -507,7 +507,7 @@ int Simulation::Run(std::FILE* out) {
     engine::PrefStore prefs(":memory:");
     engine::PrefStore::SetDefault(&prefs);
     engine::Log::SetSink([this](engine::LogLevel level, const std::string& line) {
-        if (level == engine::LogLevel::Info) return;
+        if (level == engine::LogLevel::Info || level == engine::LogLevel::Debug) return;
         messages_.push_back(
             {{"level", level == engine::LogLevel::Error ? "Error" : "Warning"}, {"text", line}});
     });

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage().c_str(), stdout);
         return 0;
     }
-    if (options.printEventLog) return app::PrintEventLog(options.dataDir);
+    if (options.printEventLog)
+        return app::PrintEventLog(options.dataDir, options.eventLogService, options.eventLogName);
     return app::RunGame(options);
 }

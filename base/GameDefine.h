@@ -52,6 +52,13 @@ struct GameConstants {
     static constexpr std::int32_t REFILL_BOOSTER_NUM = 15;
     static constexpr std::int32_t REFILL_BOOSTER_STEP = 1;
     static constexpr const char* BOOSTER_TRIGGER = "BoosterTrigger";
+
+    // Levels whose start is reported as an event of its own, to analytics and to
+    // attribution.
+    static constexpr std::int32_t LOG_LEVELS_FB[] = {1,  4,  6,  8,  10, 20, 30,
+                                                     40, 50, 60, 70, 80, 90, 100};
+    static constexpr std::int32_t LOG_LEVELS_AF[] = {1,  4,  6,  8,  10, 20, 30,
+                                                     40, 50, 60, 70, 80, 90, 100};
 };
 
 /// Every class-wide value of the running level.

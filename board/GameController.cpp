@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/EventTracking.h"
 #include "base/GameDefine.h"
 #include "base/PlayerData.h"
 #include "base/SoundManager.h"
@@ -139,6 +140,7 @@ void GameController::Start() {
     // The board mover takes its first move from here.
     spaceMove = GetSpaceToMove();
     ready_ = true;
+    base::EventTracking::SetScreenView("InGameScene");
 }
 
 LevelFile& GameController::Level() {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/EventTracking.h"
 #include "base/GameDefine.h"
 #include "base/SoundManager.h"
 #include "board/Bubble.h"
@@ -212,12 +213,15 @@ void GameController::InsertBullet(BulletType bulletType, Vec2 cell, const Bubble
     if (bulletType != BulletType::Normal) {
         switch (bulletType) {
             case BulletType::Rainbow:
+                base::EventTracking::LogEventUseBooster(mapID, "rainbow");
                 RainbowBoosterHandle(cell, shootSuccess, bulletData);
                 break;
             case BulletType::Shuriken:
+                base::EventTracking::LogEventUseBooster(mapID, "shuriken");
                 ShurikenBoosterHandle(cell);
                 break;
             case BulletType::Fireball:
+                base::EventTracking::LogEventUseBooster(mapID, "fireball");
                 FireballBoosterHandle(cell.R, cell.C);
                 break;
             default:

@@ -1,5 +1,6 @@
 #include "progression/LevelOpening.h"
 
+#include "base/EventTracking.h"
 #include "base/GameState.h"
 #include "board/GameController.h"
 #include "shooter/Bullet.h"
@@ -17,6 +18,8 @@ engine::Routine LevelOpening::Open() {
     // A driver that opened the level itself (the simulation mode) has already begun play.
     if (base::GameState::state == base::GameState::State::Ingame) co_return;
     if (auto* gun = shooter::GunController::Instance) gun->UpdateUIPos();
+    // The start banner's moment: the attempt's play time counts from here.
+    base::EventTracking::MarkPlayStart();
     co_await engine::WaitForSeconds{kDelayFirstBubble};
     if (base::GameState::state == base::GameState::State::Ingame) co_return;
     if (auto* gun = shooter::GunController::Instance; gun && gun->bullet)

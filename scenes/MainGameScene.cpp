@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "base/EventTracking.h"
 #include "base/GameManager.h"
 #include "base/PlayerData.h"
 #include "board/BoardDecorations.h"
@@ -97,6 +98,7 @@ void BuildMainGameScene(engine::Scene& scene, MainGameSetup setup) {
 
     auto* registry =
         scene.CreateObject("ObjectInstanceManager")->AddComponent<board::ObjectInstanceManager>();
+    base::EventTracking::OnLevelSceneCreated(setup.level.mapID);
 
     engine::GameObject* boardObject = scene.CreateObject("Map");
     boardObject->transform.SetPosition({0.f, own.mapY});

@@ -1,5 +1,6 @@
 #include "screens/UIInGameController.h"
 
+#include "base/EventTracking.h"
 #include "base/GameManager.h"
 #include "base/PlayerData.h"
 #include "base/SoundManager.h"
@@ -56,16 +57,34 @@ void UIInGameController::ShowVictory() {
     auto* board = board::GameController::Instance;
     // The level on the board: a level opened from a file plays under its own number.
     const int level = board ? board->mapID : base::PlayerData::CurrentLevel();
+    const bool firstWin = base::PlayerData::GetNumberStar(level) == 0;
     // Stars only ever go up.
     if (base::PlayerData::GetNumberStar(level) < stars)
         base::PlayerData::SetNumberStar(level, stars);
+    if (firstWin) base::EventTracking::LogLevelWonAppFlyer(level);
     if (endCard) endCard->ShowWin(stars, board ? board->currentScore : 0);
+    base::EventTracking::LogEventGameWin(LevelEnd(level));
+}
+
+base::LevelEndValues UIInGameController::LevelEnd(int level) const {
+    auto* board = board::GameController::Instance;
+    base::LevelEndValues values;
+    values.level = level;
+    values.useBoosterCount = base::GameDefine::USE_BOOSTER_COUNT;
+    values.playTime = base::EventTracking::PlaySeconds();
+    values.moveCount = base::GameDefine::START_NUMBER_SHOTS;
+    values.remainingBubbles = base::GameDefine::NUMBER_SHOTS;
+    values.score = board ? board->currentScore : 0;
+    return values;
 }
 
 void UIInGameController::GameOver(bool forceGameOver) {
     if (gameWin || base::GameState::state == base::GameState::State::GameWin) return;
     if (auto* sound = base::SoundManager::Instance) sound->StopBgMusic();
     if (endCard) endCard->ShowLose(forceGameOver);
+    auto* board = board::GameController::Instance;
+    base::EventTracking::LogEventGameLose(
+        LevelEnd(board ? board->mapID : base::PlayerData::CurrentLevel()));
 }
 
 }  // namespace screens

@@ -4,6 +4,7 @@
 // in the plain end card, whose button plays the level again.
 #pragma once
 
+#include "base/EventTracking.h"
 #include "engine/runtime/Behaviour.h"
 
 namespace screens {
@@ -36,6 +37,10 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    /// What level_end reports about this attempt of `level`.
+    base::LevelEndValues LevelEnd(int level) const;
 };
 
 }  // namespace screens

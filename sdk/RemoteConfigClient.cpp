@@ -236,8 +236,9 @@ void RemoteConfigClient::FetchAsync(double cacheLifetimeSeconds, FetchDone done)
              (c.slow ? c.settings.slowLatencySeconds : c.settings.latencySeconds);
     if (c.mode == FetchMode::Cancelled) {
         p->plan = Plan::Cancel;
-    } else if (c.mode == FetchMode::Offline ||
+    } else if (c.mode == FetchMode::Offline || c.settings.serverFile.empty() ||
                Platform::InternetReachability() == NetworkReachability::NotReachable) {
+        // Without a server file there is no server to reach: a quiet offline fetch.
         p->plan = Plan::Offline;
     } else if (c.mode == FetchMode::Throttled || now < c.info.throttledEndTimeMillis) {
         p->plan = Plan::Throttle;

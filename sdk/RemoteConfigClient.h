@@ -61,7 +61,7 @@ enum class FetchMode {
 };
 
 struct RemoteConfigClientSettings {
-    std::string serverFile;          ///< the JSON object that plays the server; "" = none
+    std::string serverFile;          ///< the JSON object that plays the server; "" = none (offline)
     std::string cachePath;           ///< where activated values persist; "" = memory only
     double latencySeconds = 0.25;    ///< request to completion, in real seconds of the host
     double slowLatencySeconds = 20;  ///< the same while `slow` is on

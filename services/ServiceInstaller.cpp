@@ -3,7 +3,10 @@
 #include "engine/runtime/Scene.h"
 #include "services/ServiceHost.h"
 #include "services/config/RemoteConfigController.h"
-#include "services/config/RemoteConfigStarter.h"
+#include "sdk/StandIn.h"
+#include "services/analytics/FacebookController.h"
+#include "services/analytics/TavroAnalyticTracker.h"
+#include "services/kernel/FireBaseController.h"
 #include "services/kernel/EventOutlets.h"
 #include "services/kernel/Kernel.h"
 #include "services/kernel/ServiceLocator.h"
@@ -23,17 +26,26 @@ engine::GameObject* InstallServices(engine::Scene& loadingScene, const ServiceSe
     engine::GameObject* root = loadingScene.CreateObject("Kernel");
     root->AddComponent<ServiceHost>(settings);
 
-    // The analytics-backend service will own remote configuration; until it does,
-    // the starter runs it at the kernel's registration step.
-    engine::GameObject* fireBase =
+    sdk::FirebaseApp::Configure(settings.firebase);
+    sdk::AppsFlyer::Configure(settings.attribution);
+    sdk::FacebookSdk::Configure(settings.social);
+
+    // The analytics backend owns remote configuration and starts it once the
+    // backend's dependencies are available.
+    engine::GameObject* fireBaseObject =
         loadingScene.CreateObject("FireBaseController", &root->transform);
-    auto* controller = fireBase->AddComponent<RemoteConfigController>(
+    auto* controller = fireBaseObject->AddComponent<RemoteConfigController>(
         LoadRemoteConfigDefaults(settings.defaultsResource, settings.databaseResource));
-    auto* starter = fireBase->AddComponent<RemoteConfigStarter>(controller);
+    auto* fireBase = fireBaseObject->AddComponent<FireBaseController>(controller);
+    fireBase->waitFirstTime = settings.waitFirstTime;
+    loadingScene.CreateObject("AppFlyerController", &root->transform)
+        ->AddComponent<AppFlyerController>(settings.appFlyer);
+    loadingScene.CreateObject("FacebookController", &root->transform)
+        ->AddComponent<FacebookController>();
 
     // Added last: its creation step registers the services found under it.
     KernelSettings kernel;
-    kernel.fireBase = starter;
+    kernel.fireBase = fireBase;
     root->AddComponent<Kernel>(std::move(kernel));
     return root;
 }
@@ -46,6 +58,12 @@ void ResetServiceState() {
     ServiceOutlets::SetAnalytics(nullptr);
     ServiceOutlets::SetAttribution(nullptr);
     ServiceOutlets::SetCrash(nullptr);
+    FireBaseController::ResetStatics();
+    TavroAnalyticTracker::ResetStatics();
+    sdk::FirebaseApp::Reset();
+    sdk::AppsFlyer::Reset();
+    sdk::FacebookSdk::Reset();
+    sdk::CancelPendingAnswers();
 }
 
 }  // namespace services

@@ -5,6 +5,10 @@
 
 #include <string>
 
+#include "sdk/AppsFlyer.h"
+#include "sdk/FacebookSdk.h"
+#include "sdk/Firebase.h"
+#include "services/analytics/AppFlyerController.h"
 #include "services/config/RemoteConfigDefaultsLoader.h"
 
 namespace engine {
@@ -26,6 +30,16 @@ struct ServiceSettings {
     double fetchLatencySeconds = 0.25;
     std::string defaultsResource = kRemoteConfigControllerResource;
     std::string databaseResource = kDefaultRemoteDatabaseResource;
+
+    /// How the stand-ins of the analytics backend, attribution and social login answer.
+    sdk::FirebaseSettings firebase;
+    sdk::AppsFlyerSettings attribution;
+    sdk::FacebookSettings social;
+    /// The attribution service's developer key and application identifiers.
+    AppFlyerSettings appFlyer;
+    /// The analytics backend holds the kernel back on the first run until remote
+    /// configuration is ready (at most a few seconds).
+    bool waitFirstTime = true;
 
     /// Event log "events.db" and cache "remote_config_cache.json" in `dataDir`.
     static ServiceSettings ForDataDir(const std::string& dataDir);

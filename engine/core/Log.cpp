@@ -12,9 +12,13 @@ bool& EchoFlag() {
     static bool echo = true;
     return echo;
 }
+bool& DebugFlag() {
+    static bool debug = false;
+    return debug;
+}
 void Write(LogLevel level, const std::string& line) {
-    if (EchoFlag()) {
-        static const char* const kPrefix[] = {"", "warning: ", "error: "};
+    if (EchoFlag() && (level != LogLevel::Debug || DebugFlag())) {
+        static const char* const kPrefix[] = {"", "warning: ", "error: ", "debug: "};
         std::fprintf(stderr, "%s%s\n", kPrefix[static_cast<int>(level)], line.c_str());
     }
     if (SinkSlot()) SinkSlot()(level, line);
@@ -24,6 +28,9 @@ void Write(LogLevel level, const std::string& line) {
 void Log::Info(const std::string& line) { Write(LogLevel::Info, line); }
 void Log::Warning(const std::string& line) { Write(LogLevel::Warning, line); }
 void Log::Error(const std::string& line) { Write(LogLevel::Error, line); }
+void Log::Debug(const std::string& line) { Write(LogLevel::Debug, line); }
+void Log::SetDebug(bool on) { DebugFlag() = on; }
+bool Log::DebugEnabled() { return DebugFlag(); }
 void Log::SetSink(Sink sink) { SinkSlot() = std::move(sink); }
 void Log::SetEcho(bool echo) { EchoFlag() = echo; }
 

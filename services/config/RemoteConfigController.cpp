@@ -89,35 +89,35 @@ void RemoteConfigController::OnFetchCompleted(sdk::TaskOutcome outcome) {
     sdk::RemoteConfigClient& client = sdk::RemoteConfigClient::Default();
     switch (outcome) {
         case sdk::TaskOutcome::Cancelled:
-            engine::Log::Info("Fetch canceled.");
+            engine::Log::Debug("Fetch canceled.");
             break;
         case sdk::TaskOutcome::Faulted:
-            engine::Log::Warning("Fetch encountered an error.");
+            engine::Log::Debug("Fetch encountered an error.");
             FetchStatus = ConfigFetchStatus::FetchedFail;
             break;
         case sdk::TaskOutcome::Completed:
-            engine::Log::Info("Fetch completed successfully!");
+            engine::Log::Debug("Fetch completed successfully!");
             FetchStatus = ConfigFetchStatus::Fetched;
             break;
     }
     const sdk::ConfigInfo& info = client.Info();
     switch (info.lastFetchStatus) {
         case sdk::LastFetchStatus::Pending:
-            engine::Log::Info("Latest Fetch call still pending.");
+            engine::Log::Debug("Latest Fetch call still pending.");
             break;
         case sdk::LastFetchStatus::Failure:
             if (info.lastFetchFailureReason == sdk::FetchFailureReason::Throttled)
-                engine::Log::Warning("Fetch throttled until " +
+                engine::Log::Debug("Fetch throttled until " +
                                      sdk::FormatUtc(info.throttledEndTimeMillis));
             else
-                engine::Log::Warning("Fetch failed for unknown reason");
+                engine::Log::Debug("Fetch failed for unknown reason");
             break;
         case sdk::LastFetchStatus::Success:
             client.Activate();
             FireBaseRemoteReady = true;
             OnInitialized.FireOnce(true);
             for (const BaseRemoteConfigDefault* d : AllDefaultConfigs()) SavePlayerPref(*d);
-            engine::Log::Info("Remote data loaded and ready (last fetch time " +
+            engine::Log::Debug("Remote data loaded and ready (last fetch time " +
                               sdk::FormatUtc(info.fetchTimeMillis) + ").");
             BuildLevelTables();
             break;

@@ -85,23 +85,23 @@ private:
     Id lastId_ = 0;
 };
 
-/// Starts with a listener that writes each firing to the console.
+/// Starts with a listener that writes each firing to the log's debug level.
 class BooleanAction : public BaseAction<bool> {
 public:
     BooleanAction() {
         Subscribe([](bool v) {
-            engine::Log::Info(std::string("I just executed Event 6 with ") +
+            engine::Log::Debug(std::string("I just executed Event 6 with ") +
                               (v ? "True" : "False"));
         });
     }
 };
 
-/// Starts with a listener that writes each firing to the console.
+/// Starts with a listener that writes each firing to the log's debug level.
 class IntAction : public BaseAction<int> {
 public:
     IntAction() {
         Subscribe(
-            [](int v) { engine::Log::Info("I just executed Event 6 with " + std::to_string(v)); });
+            [](int v) { engine::Log::Debug("I just executed Event 6 with " + std::to_string(v)); });
     }
 };
 

@@ -130,7 +130,7 @@ void Kernel::RegisterServices() {
     gameObject().GetComponentsInChildren<BaseService>(found);
     for (BaseService* service : found) {
         const std::type_index type = service->GetThisType();
-        engine::Log::Info(FullTypeName(type));
+        engine::Log::Debug(FullTypeName(type));
         bool present = false;
         for (const ServiceEntry& e : services_) present = present || e.type == type;
         if (present) {
@@ -153,7 +153,7 @@ void Kernel::LoadParameterValueRetriever() {
             }
     dummyRetriever_ = std::make_unique<DummyLogParameterValueRetriever>();
     retriever_ = dummyRetriever_.get();
-    engine::Log::Info("current game doesn't have CustomParameterRetriever'");
+    engine::Log::Debug("current game doesn't have CustomParameterRetriever'");
 }
 
 void Kernel::OnUpdateRemote(std::type_index) {}

@@ -22,9 +22,14 @@ struct LogParameter {
     LogParameter(ParameterEnum key, int value);
     LogParameter(ParameterEnum key, float value);
     LogParameter(ParameterEnum key, bool value);
+    /// Every field and the type; a type outside the four is reported and read as text.
+    LogParameter(int order, std::string key, ParamType type, std::string stringValue,
+                 bool boolValue, int intValue, float floatValue);
 
     /// The backend parameter: a boolean goes as the text "True"/"False".
     sdk::EventParam Param() const;
+    /// "key:Boolean:True", "key:String:text", "key:Int:3", "key:Float:0.5".
+    std::string GetDisplay() const;
 
     int order = 0;
     std::string stringKey;

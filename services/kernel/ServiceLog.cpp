@@ -34,7 +34,7 @@ std::string_view LogTypeName(LogType type) {
 }
 
 void ServiceLog::Debug(LogType type, const std::string& message) {
-    engine::Log::Info(Line(type, message));
+    engine::Log::Debug(Line(type, message));
 }
 
 void ServiceLog::DebugError(LogType type, const std::string& message) {

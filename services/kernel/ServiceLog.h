@@ -17,7 +17,7 @@ enum class LogType { Bypass = 0, Ads = 1, Service = 2, PopupAndScreen = 3 };
 std::string_view LogTypeName(LogType type);
 
 struct ServiceLog {
-    /// Writes category + ":Tavro " + message to the engine log.
+    /// Writes category + ":Tavro " + message to the engine log's debug level.
     static void Debug(LogType type, const std::string& message);
     /// Shows category + ":Tavro " + message on the debug console; the engine log
     /// does not get it.

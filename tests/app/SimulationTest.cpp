@@ -17,11 +17,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Simulation.h"
+#include "tests/app/GameBinary.h"
 #include "engine/core/Log.h"
 
 namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
+using apptest::RunBinary;
 
 std::string ReadAll(std::FILE* f) {
     std::string text;
@@ -413,24 +415,6 @@ TEST_F(SimulationTest, AnAimedShotWaitsForASpinningBoardToSlowDown) {
     EXPECT_EQ(shots[2]["played"], true) << shots[2].dump(2);
     EXPECT_EQ(shots[2]["movesLeft"], 17);
     EXPECT_GT(shots[2]["boardAngle"].get<double>(), shots[1]["boardAngle"].get<double>());
-}
-
-// The command of the game binary itself.
-int RunBinary(const std::string& args, std::string& out, std::string& err) {
-    const fs::path o = fs::temp_directory_path() / ("sim-bin-out-" + std::to_string(::getpid()));
-    const fs::path e = fs::temp_directory_path() / ("sim-bin-err-" + std::to_string(::getpid()));
-    const std::string cmd = std::string("'") + BR_GAME_BINARY + "' " + args + " >'" + o.string() +
-                            "' 2>'" + e.string() + "'";
-    const int status = std::system(cmd.c_str());
-    std::ifstream so(o), se(e);
-    std::stringstream a, b;
-    a << so.rdbuf();
-    b << se.rdbuf();
-    out = a.str();
-    err = b.str();
-    fs::remove(o);
-    fs::remove(e);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(SimulationBinary, RunsAsACommandOfTheGame) {

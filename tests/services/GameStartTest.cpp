@@ -50,7 +50,8 @@ TEST(GameStartTest, AServerOverrideIsInEffectAfterTheFetchAndSurvivesRestarts) {
         ASSERT_TRUE(run.host.StepUntil(
             [] { return GameRun::Status() == ConfigFetchStatus::Fetched; }, 300));
         EXPECT_EQ(run.Cheer(), 3);
-        EXPECT_TRUE(Kernel::IsReady());
+        // Attribution reports itself initialised 2 s after its start.
+        EXPECT_TRUE(run.host.StepUntil([] { return Kernel::IsReady(); }, 300));
         ASSERT_NE(Kernel::kernel, nullptr);
         EXPECT_NE(Kernel::ResolveDirty<BaseService>(), nullptr);
 
@@ -89,19 +90,32 @@ TEST(GameStartTest, AServerOverrideIsInEffectAfterTheFetchAndSurvivesRestarts) {
     EXPECT_EQ(memory, 1) << "device properties once per installation";
 }
 
-TEST(GameStartTest, WithoutAServerFileTheGameRunsOnItsDefaults) {
+TEST(GameStartTest, WithoutAServerFileTheGameRunsOnItsDefaultsAndSaysNothingAlarming) {
     TempDir dir;
     LogCapture log;
     ServiceSettings settings = ServiceSettings::ForDataDir(dir.File(""));
     GameRun run(dir.File("prefs.db"), settings);
     ASSERT_TRUE(run.host.StepUntil(
         [] { return GameRun::Status() == ConfigFetchStatus::FetchedFail; }, 300));
-    EXPECT_TRUE(log.Has("no remote config server file is set"));
     EXPECT_EQ(RemoteConfigHelper::GetValueInt(RemoteConfigKey::interstitial_time_gap),
               SharedRemoteConfigController::Instance()
                   ->GetDefault(RemoteConfigKey::interstitial_time_gap)
                   ->defaultInt);
-    EXPECT_TRUE(Kernel::IsReady());
+    EXPECT_TRUE(run.host.StepUntil([] { return Kernel::IsReady(); }, 300));
+    // Well past the first flush of the analytics queue.
+    run.host.Step(600);
+
+    // A plain start reports normal operation at the debug level only.
+    for (const auto& line : log.lines())
+        EXPECT_TRUE(line.level == engine::LogLevel::Info || line.level == engine::LogLevel::Debug)
+            << line.text;
+    for (const char* quiet : {"Fetch failed for unknown reason", "I just executed Event 6 with True",
+                              "current game doesn't have CustomParameterRetriever'"}) {
+        const auto levels = log.Levels(quiet);
+        EXPECT_FALSE(levels.empty()) << quiet;
+        for (engine::LogLevel level : levels) EXPECT_EQ(level, engine::LogLevel::Debug) << quiet;
+    }
+    EXPECT_FALSE(log.Has("no remote config server file is set"));
 }
 
 }  // namespace

@@ -85,6 +85,13 @@ public:
         }));
     }
     bool Has(const std::string& text) const { return Count(text) > 0; }
+    /// Levels of the lines containing `text`.
+    std::vector<engine::LogLevel> Levels(const std::string& text) const {
+        std::vector<engine::LogLevel> out;
+        for (const Line& l : lines_)
+            if (l.text.find(text) != std::string::npos) out.push_back(l.level);
+        return out;
+    }
     /// Frames of the lines containing `text`.
     std::vector<std::int64_t> Frames(const std::string& text) const {
         std::vector<std::int64_t> out;
