@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Scene.h"
 #include "services/ServiceHost.h"
+#include "services/ads/AdsManager.h"
 #include "services/config/RemoteConfigController.h"
 #include "services/config/RemoteConfigStarter.h"
 #include "services/kernel/EventOutlets.h"
@@ -31,6 +32,8 @@ engine::GameObject* InstallServices(engine::Scene& loadingScene, const ServiceSe
         LoadRemoteConfigDefaults(settings.defaultsResource, settings.databaseResource));
     auto* starter = fireBase->AddComponent<RemoteConfigStarter>(controller);
 
+    if (settings.withAds) InstallAds(loadingScene, &root->transform, settings.ads);
+
     // Added last: its creation step registers the services found under it.
     KernelSettings kernel;
     kernel.fireBase = starter;
@@ -42,6 +45,7 @@ void ResetServiceState() {
     Kernel::ResetStatics();
     RemoteConfigController::ResetStatics();
     ServiceLocator::Reset();
+    AdsManager::ResetStatics();
     DebugConsole::Clear();
     ServiceOutlets::SetAnalytics(nullptr);
     ServiceOutlets::SetAttribution(nullptr);

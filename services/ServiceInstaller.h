@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "services/ads/AdsHost.h"
 #include "services/config/RemoteConfigDefaultsLoader.h"
 
 namespace engine {
@@ -26,6 +27,9 @@ struct ServiceSettings {
     double fetchLatencySeconds = 0.25;
     std::string defaultsResource = kRemoteConfigControllerResource;
     std::string databaseResource = kDefaultRemoteDatabaseResource;
+    /// Advertising: the ads manager, its adapter and the ad network and consent stand-ins.
+    bool withAds = true;
+    AdsSettings ads;
 
     /// Event log "events.db" and cache "remote_config_cache.json" in `dataDir`.
     static ServiceSettings ForDataDir(const std::string& dataDir);
