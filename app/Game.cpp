@@ -25,7 +25,9 @@
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
+#include "base/TG_AdManager.h"
 #include "scenes/MainGameScene.h"
+#include "sdk/UrlOpener.h"
 
 namespace app {
 namespace {
@@ -206,10 +208,14 @@ int RunGame(const Options& options) {
     engine::Runtime runtime(config);
     // The first scene holds the service kernel (which survives every scene change) and,
     // until the home screen exists, the title placeholder.
-    const services::ServiceSettings serviceSettings =
+    services::ServiceSettings serviceSettings =
         app::MakeServiceSettings(options.dataDir, options.remoteConfigFile);
+    app::ApplyAdModes(serviceSettings, options.adNetworkMode, options.consentMode);
+    // Only a player at the window may be sent to the browser (the store page).
+    sdk::UrlOpener::SetBrowserAllowed(options.host == HostKind::Window);
     runtime.sceneManager().Register("Loading", [serviceSettings](engine::Scene& scene) {
         services::InstallServices(scene, serviceSettings);
+        scene.CreateObject("TG_AdManager")->AddComponent<base::TG_AdManager>();
         BuildBootScene(scene);
     });
     runtime.sceneManager().LoadScene("Loading");

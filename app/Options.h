@@ -25,6 +25,12 @@ struct Options {
     bool printCatalogue = false;
     std::string remoteConfigFile;  ///< JSON file that plays the remote-configuration server
     bool printEventLog = false;
+    /// Print the ad network's and consent platform's logs and exit.
+    bool printAdLog = false;
+    /// How the ad network stand-in answers: normal, offline, no-fill, slow, timeout, error.
+    std::string adNetworkMode = "normal";
+    /// How the consent platform stand-in answers: normal, offline, form-error, outside-eea.
+    std::string consentMode = "normal";
     bool help = false;
 };
 

@@ -18,4 +18,12 @@ services::ServiceSettings MakeServiceSettings(const std::string& dataDir,
 /// returns the exit code (1, with a message on standard error, when there is no log).
 int PrintEventLog(const std::string& dataDir, std::FILE* out = stdout);
 
+/// Prints the rows of the ad network ("ad_network") and the consent platform
+/// ("consent_platform") from the log in `dataDir`, one JSON line each.
+int PrintAdLog(const std::string& dataDir, std::FILE* out = stdout);
+
+/// The stand-ins' switches by the names of the command line (--ad-network, --consent).
+void ApplyAdModes(services::ServiceSettings& settings, const std::string& networkMode,
+                  const std::string& consentMode);
+
 }  // namespace app

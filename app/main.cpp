@@ -21,5 +21,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.printEventLog) return app::PrintEventLog(options.dataDir);
+    if (options.printAdLog) return app::PrintAdLog(options.dataDir);
     return app::RunGame(options);
 }

@@ -3,6 +3,7 @@
 #include "base/GameManager.h"
 #include "base/PlayerData.h"
 #include "base/SoundManager.h"
+#include "base/WinAds.h"
 #include "board/GameController.h"
 #include "board/ObjectInstanceManager.h"
 #include "engine/core/Log.h"
@@ -59,7 +60,16 @@ void UIInGameController::ShowVictory() {
     // Stars only ever go up.
     if (base::PlayerData::GetNumberStar(level) < stars)
         base::PlayerData::SetNumberStar(level, stars);
-    if (endCard) endCard->ShowWin(stars, board ? board->currentScore : 0);
+    if (!endCard) return;
+    base::WinAds::CountWin();
+    const std::int32_t score = board ? board->currentScore : 0;
+    if (!base::WinAds::OfferBeforeWinScreen()) {
+        endCard->ShowWin(stars, score);
+        return;
+    }
+    engine::Tweens::DelayedCall(
+        base::WinAds::kDelayAfterShownBefore,
+        [this, stars, score] { endCard->ShowWin(stars, score); }, &gameObject());
 }
 
 void UIInGameController::GameOver(bool forceGameOver) {
