@@ -22,7 +22,9 @@ bool AdsManager::OpenAdsOrInterstitialOpened = false;
 bool AdsManager::BannerOpened = false;
 float AdsManager::BannerHeight = 0.f;
 double AdsManager::_lastTimeShowInters = -999.0;
-bool AdsManager::NotShowBanner = false;
+// No banner until the game asks for it (after its first tutorial): a strip at the
+// bottom would cover the launcher of a first level.
+bool AdsManager::NotShowBanner = true;
 std::function<void(bool)> AdsManager::OnInterstitialAdsNotShow;
 
 AdsManager::AdsManager(AdsManagerSettings settings)
@@ -39,7 +41,7 @@ void AdsManager::ResetStatics() {
     BannerOpened = false;
     BannerHeight = 0.f;
     _lastTimeShowInters = -999.0;
-    NotShowBanner = false;
+    NotShowBanner = true;
     OnInterstitialAdsNotShow = nullptr;
     AdsAnalytics::Reset();
 }
@@ -285,6 +287,9 @@ engine::Routine AdsManager::CoverSequence(InterstitialLog log, bool isOnFocus, A
     co_await engine::WaitForSecondsRealtime{delayBeforeAds_.Value()};
     ShowInters(log, isOnFocus, source);
     // The game waits under the advertisement, as the paused player does on a phone.
+    // Its "opened" reaches the adapter on the main thread one frame later.
+    co_await engine::NextFrame{};
+    co_await engine::NextFrame{};
     co_await engine::WaitWhile{[source] { return source->IntersIsShowing(); }};
     co_await engine::WaitForSecondsRealtime{delayAfterAds_.Value()};
     if (actionAfterAds) actionAfterAds();
