@@ -165,6 +165,8 @@ private:
     sdk::AdNetwork::StatusMap status;
     std::shared_ptr<sdk::ConsentForm> _consentForm;
     bool consentFlag_ = false;
+    /// A consent flow is under way (asked, not yet settled or failed).
+    bool consentInFlight_ = false;
     bool networkStarted_ = false;
     bool testIdsFilled_ = false;
     double _lastTimeFocus = 0.0;

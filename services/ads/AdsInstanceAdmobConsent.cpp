@@ -20,6 +20,7 @@ void AdsInstanceAdmob::ResetGDPR() {
 }
 
 void AdsInstanceAdmob::ReportConsentReady() {
+    consentInFlight_ = false;
     SetConsentReady(true);
     SetInitialized(true);
     CheckInitialized();
@@ -30,6 +31,9 @@ void AdsInstanceAdmob::LoadGDPR() {
         ReportConsentReady();
         return;
     }
+    // A flow already under way answers for this request too.
+    if (consentInFlight_) return;
+    consentInFlight_ = true;
     sdk::ConsentRequestParameters request;
     request.tagForUnderAgeOfConsent = false;
     sdk::ConsentDebugSettings& debug = request.consentDebugSettings;
@@ -50,6 +54,7 @@ void AdsInstanceAdmob::OnConsentInfoUpdated(std::optional<sdk::FormError> error)
     // consent needed", so the adapter stays not ready until a later flow succeeds.
     if (error) {
         engine::Log::Error("consent update failed: " + error->message);
+        consentInFlight_ = false;
         return;
     }
     sdk::ConsentPlatform& platform = sdk::ConsentPlatform::Default();
@@ -84,6 +89,7 @@ void AdsInstanceAdmob::OnLoadConsentForm(std::shared_ptr<sdk::ConsentForm> form,
     }
     if (error) {
         engine::Log::Error("consent form failed: " + error->message);
+        consentInFlight_ = false;
         return;
     }
     _consentForm = form;
@@ -99,6 +105,7 @@ void AdsInstanceAdmob::OnLoadConsentForm(std::shared_ptr<sdk::ConsentForm> form,
 void AdsInstanceAdmob::OnShowForm(std::optional<sdk::FormError> error) {
     if (error) {
         engine::Log::Error("consent form failed: " + error->message);
+        consentInFlight_ = false;
         return;
     }
     AdsManager::FakeLastTimeShowBanner();

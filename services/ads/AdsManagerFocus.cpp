@@ -22,8 +22,10 @@ void AdsManager::OnApplicationPause(bool paused) {
 void AdsManager::OnApplicationFocusChanged(bool hasFocus) {
     ServiceLog::Debug(LogType::Service,
                       std::string("OnApplicationFocus:hasFocus=") + (hasFocus ? "True" : "False"));
+    // Every active adapter still without consent asks again: one that has not
+    // reported ready is exactly one whose consent flow failed or is pending.
     if (engine::Time::time() > 30.0)
-        for (AdsInstance* a : _readyAdsInstances)
+        for (AdsInstance* a : _adsInstances)
             if (!a->ConsentReady()) a->LoadGDPR();
     if (!hasFocus) {
         _lastOutFocusTime = sdk::Platform::NowUnixMillis();
