@@ -235,3 +235,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+namespace {
+
+using namespace services;
+using adstest::AdsRun;
+using adstest::QuickSettings;
+using svctest::LogCapture;
+using svctest::TempDir;
+
+TEST(AdsFocusTest, ReturningToTheAppOffersAnInterstitialWithinItsGuards) {
+    TempDir dir;
+    svctest::WriteFile(dir.File("server.json"), R"({"seconds_to_dispose_ads": 600})");
+    LogCapture log;
+    std::int64_t now = 1'700'000'000'000;  // outlives the run, which reads the clock to its end
+    AdsRun run(QuickSettings(dir.File("server.json")));
+    sdk::Platform::SetClock([&now] { return now; });
+    engine::PrefStore::Default().SetInt("user_property_level", 3);
+    run.ReadyToShow();
+    bool notShown = false;
+    AdsManager::OnInterstitialAdsNotShow = [&](bool) { notShown = true; };
+
+    run.runtime.SetFocused(false);
+    now += 20'000;
+    run.runtime.SetFocused(true);
+    run.StepSeconds(0.5);
+    EXPECT_TRUE(log.Has("Level condition not valid level=3 < 6(condition)"))
+        << "the return interstitial keeps the level threshold";
+    EXPECT_TRUE(notShown);
+
+    engine::PrefStore::Default().SetInt("user_property_level", 8);
+    run.runtime.SetFocused(false);
+    now += 20'000;
+    run.runtime.SetFocused(true);
+    run.StepUntil([&] { return run.network().showing() != nullptr; });
+    ASSERT_FALSE(run.sink.interstitials.empty());
+    EXPECT_EQ(run.sink.interstitials.back().placement, "on_focus");
+    run.network().CloseShowing();
+    run.StepSeconds(4);
+
+    log.Clear();
+    run.runtime.SetFocused(false);
+    now += 601'000;
+    run.runtime.SetFocused(true);
+    run.host.Step();
+    EXPECT_TRUE(log.Has("Show inters fail :Dispose all ads")) << "a long absence reloads everything";
+    EXPECT_FALSE(run.manager().IsInterstitialAdsReady());
+    AdsManager::OnInterstitialAdsNotShow = nullptr;
+}
+
+}  // namespace
