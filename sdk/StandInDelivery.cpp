@@ -18,11 +18,12 @@ struct Delivery {
 
 void Poll(const std::shared_ptr<Delivery>& d) {
     if (d->alive.expired()) return;
-    if (engine::Time::realtimeSinceStartup() < d->due ||
-        d->built.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (engine::Time::realtimeSinceStartup() < d->due) {
         engine::CompletionQueue::Main().Post([d] { Poll(d); });
         return;
     }
+    // Due: wait for the worker if it is slower, so that the answer comes after the
+    // same ticks on every machine.
     d->built.get();
     d->deliver();
 }
