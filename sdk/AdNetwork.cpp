@@ -361,13 +361,6 @@ std::int64_t AdNetwork::MicrosOf(AdFormat format) const {
     return 0;
 }
 
-std::vector<std::shared_ptr<BannerView>> AdNetwork::visibleBanners() const {
-    std::vector<std::shared_ptr<BannerView>> out;
-    for (const auto& w : banners_)
-        if (auto b = w.lock(); b && b->visible()) out.push_back(b);
-    return out;
-}
-
 void AdNetwork::PayBanner(BannerView& view) {
     if (view.paid_ || !view.visible()) return;
     view.paid_ = true;

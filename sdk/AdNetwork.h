@@ -218,8 +218,6 @@ private:
     friend class AdOverlay;
     void ShowCard(const std::shared_ptr<FullScreenAd>& ad);
     void LoadBanner(BannerView& view);
-    /// The banners on screen now.
-    std::vector<std::shared_ptr<BannerView>> visibleBanners() const;
     /// Reports the impression of a banner once per load, when it is first on screen.
     void PayBanner(BannerView& view);
     void Deliver(double seconds, std::function<void()> work);

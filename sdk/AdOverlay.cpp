@@ -105,14 +105,21 @@ void AdOverlay::Update() {
     network_->Tick();
     const FullScreenAd* ad = network_->showing();
     if (card->activeSelf() != (ad != nullptr)) card->SetActive(ad != nullptr);
-    if (ad) ShowCard(*ad);
+    if (ad)
+        ShowCard(*ad);
+    else
+        shownAd_ = nullptr;
     ShowBanners();
 }
 
 void AdOverlay::ShowCard(const FullScreenAd& ad) {
+    // The texts change once per second at most; they are set only then.
+    const int left = static_cast<int>(std::ceil(network_->CountdownLeft()));
+    if (&ad == shownAd_ && left == shownLeft_) return;
+    shownAd_ = &ad;
+    shownLeft_ = left;
     title_->text = FormatTitle(ad.format());
     unit_->text = "test ad unit " + Tail(ad.unitId(), 16);
-    const int left = static_cast<int>(std::ceil(network_->CountdownLeft()));
     if (ad.format() == AdFormat::Rewarded)
         countdown_->text = left > 0 ? "Reward in " + std::to_string(left) + " s"
                                     : "Reward earned";
@@ -123,7 +130,9 @@ void AdOverlay::ShowCard(const FullScreenAd& ad) {
 
 void AdOverlay::ShowBanners() {
     bool banner = false, native = false;
-    for (const std::shared_ptr<BannerView>& b : network_->visibleBanners()) {
+    for (const std::weak_ptr<BannerView>& weak : network_->banners_) {
+        const std::shared_ptr<BannerView> b = weak.lock();
+        if (!b || !b->visible()) continue;
         (b->format() == AdFormat::NativeBanner ? native : banner) = true;
         network_->PayBanner(*b);
     }

@@ -55,6 +55,8 @@ private:
     engine::Text* closeCaption_ = nullptr;
     engine::GameObject* strip_ = nullptr;
     engine::GameObject* native_ = nullptr;
+    const FullScreenAd* shownAd_ = nullptr;
+    int shownLeft_ = -1;
     static AdOverlay* instance_;
 };
 

@@ -52,6 +52,7 @@ void ConsentFormView::Build() {
     ui::Label(s, "Title", "Your privacy matters", 44, {0, 370}, {620, 70}, kInk);
     engine::Text* body = ui::Label(s, "Message", kMessage, 28, {0, 60}, {600, 480}, kInk);
     body->fontStyle = engine::FontStyle::Normal;
+    body->alignment = engine::TextAnchor::MiddleLeft;
     consentButton = ui::ButtonBox(s, "Consent", "Consent", {0, -270}, {560, 96}, kAccept, [this] {
         if (platform_) platform_->Answer(true);
     });
