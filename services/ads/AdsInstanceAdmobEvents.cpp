@@ -111,11 +111,14 @@ void AdsInstanceAdmob::OnRewardEarned() {
 
 void AdsInstanceAdmob::OnClosed(Format format) {
     const std::string adapter = slot(format).adapter;
+    // The app-open advertisement posts no record; the rewarded one's close event
+    // waits for the kernel.
+    const bool logged = format == Format::Interstitial ||
+                        (format == Format::Rewarded && Kernel::IsReady());
     if (format != Format::AppOpen) AdsAnalytics::Sink().PostLastScreenView();
-    if (format == Format::Interstitial || Kernel::IsReady())
-        if (format != Format::AppOpen)
-            LogAdmob(12, "admob_ad_close", {LogParameter(ParameterEnum::ad_source, adapter)},
-                     RevenueType(format));
+    if (logged)
+        LogAdmob(12, "admob_ad_close", {LogParameter(ParameterEnum::ad_source, adapter)},
+                 RevenueType(format));
     slot(format).state = AdsState::Closed;
     DestroyObject(format);
     StartCoroutine(RequestAfter(format, 0.5f, true));

@@ -234,15 +234,6 @@ INSTANTIATE_TEST_SUITE_P(
         PlatformCase{"EmptyKeepsTheShippedChoice", "", true, {"AdsInstanceAdmob"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
-}  // namespace
-
-namespace {
-
-using namespace services;
-using adstest::AdsRun;
-using adstest::QuickSettings;
-using svctest::LogCapture;
-using svctest::TempDir;
 
 TEST(AdsFocusTest, ReturningToTheAppOffersAnInterstitialWithinItsGuards) {
     TempDir dir;
