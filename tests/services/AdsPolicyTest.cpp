@@ -3,6 +3,7 @@
 // messages, the rewarded contract, banners with no-ads, and the adapter choice.
 #include "AdsTestSupport.h"
 #include "services/ads/AdsInstanceIronSource.h"
+#include "services/ads/LoadingTransition.h"
 #include "services/config/SharedRemoteConfigController.h"
 
 namespace {
@@ -273,6 +274,34 @@ TEST(AdsFocusTest, ReturningToTheAppOffersAnInterstitialWithinItsGuards) {
     EXPECT_TRUE(log.Has("Show inters fail :Dispose all ads")) << "a long absence reloads everything";
     EXPECT_FALSE(run.manager().IsInterstitialAdsReady());
     AdsManager::OnInterstitialAdsNotShow = nullptr;
+}
+
+TEST(AdsCoverTest, TheCoverHidesItselfUnlessToldNotTo) {
+    AdsRun run;
+    run.host.Step();
+    LoadingTransition* cover = nullptr;
+    for (const auto& object : run.manager().gameObject().scene().objects())
+        if (auto* c = object->GetComponent<LoadingTransition>()) cover = c;
+    ASSERT_NE(cover, nullptr);
+    EXPECT_FALSE(cover->shown()) << "hidden until an interstitial needs it";
+    cover->Register();
+    cover->FadeIn(7);
+    run.host.Step();
+    EXPECT_TRUE(cover->shown());
+    EXPECT_TRUE(cover->coverObjects.front()->activeSelf()) << "an index past the end is clamped";
+    run.StepSeconds(2.9);
+    EXPECT_TRUE(cover->shown());
+    run.StepSeconds(0.2);
+    EXPECT_FALSE(cover->shown()) << "hidden after 2 x delay_after_in_load_before_ads + 1 s";
+
+    cover->TurnOffForceHide = true;
+    cover->FadeIn(0);
+    run.StepSeconds(5);
+    EXPECT_TRUE(cover->shown());
+    cover->FadeOut();
+    run.StepSeconds(0.5);
+    EXPECT_FALSE(cover->shown());
+    EXPECT_FALSE(cover->TurnOffForceHide) << "hiding the cover clears the flag";
 }
 
 }  // namespace
