@@ -138,6 +138,9 @@ void AdsInstanceAdmob::OnFailedToShow(Format format, const sdk::AdError& error) 
                  RevenueType(format));
     }
     if (format == Format::Rewarded) {
+        // The manager marked the video open when it asked; a video that never opened
+        // must not keep every interstitial away.
+        AdsManager::VideoOpened = false;
         Slot& s = slot(format);
         s.retry += 1;
         DestroyObject(format);

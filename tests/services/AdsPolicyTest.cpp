@@ -155,6 +155,25 @@ TEST(AdsRewardedTest, ExactlyOneRewardWhenWatchedNoneWhenClosedEarly) {
     EXPECT_EQ(run.sink.rewarded[0].placement, "get_more_lives");
 }
 
+TEST(AdsRewardedTest, AFailedRewardedShowGivesNothingAndBlocksNoInterstitial) {
+    AdsRun run;
+    run.ReadyToShow();
+    ASSERT_TRUE(run.manager().ShowInterstitial(Log(), false, false, nullptr, 0));
+    run.StepUntil([&] { return run.network().showing() != nullptr; });
+    int rewards = 0;
+    // The card of the interstitial is up: the network refuses to show the video.
+    run.manager().ShowVideoAds([&] { ++rewards; }, "get_booster");
+    run.host.Step(3);
+    EXPECT_FALSE(run.Rows("analytics", "admob_ad_open_fail").empty());
+    EXPECT_FALSE(AdsManager::VideoOpened);
+    run.network().CloseShowing();
+    run.StepSeconds(4);
+    EXPECT_EQ(rewards, 0);
+    AdsManager::_lastTimeShowInters = -999.0;
+    run.StepUntil([&] { return run.manager().IsInterstitialAdsReady(); });
+    EXPECT_TRUE(run.manager().ShowInterstitial(Log(), false, false, nullptr, 0));
+}
+
 TEST(AdsRewardedTest, TheRewardedDisplayRestartsTheGapOnTheRealClock) {
     TempDir dir;
     svctest::WriteFile(dir.File("server.json"), R"({"interstitial_time_gap": 30})");
