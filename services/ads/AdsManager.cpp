@@ -181,9 +181,9 @@ bool AdsManager::ShowInterstitial(const InterstitialLog& log, bool isOnFocus, bo
         StartCoroutine(CoverSequence(log, isOnFocus, source, std::move(actionAfterAds), loadingIndex));
         return true;
     }
-    ShowInters(log, isOnFocus, source);
+    const bool shown = ShowInters(log, isOnFocus, source);
     if (actionAfterAds) actionAfterAds();
-    return true;
+    return shown;
 }
 
 AdsInstance* AdsManager::IsInterstitialAdsValid(int level, bool conditionLevel, bool isOnFocus) {
@@ -248,12 +248,12 @@ void AdsManager::ReportNoAdsReady() {
     _lastTimeFailed = now;
 }
 
-void AdsManager::ShowInters(const InterstitialLog& log, bool isOnFocus, AdsInstance* source) {
+bool AdsManager::ShowInters(const InterstitialLog& log, bool isOnFocus, AdsInstance* source) {
     // A source that shows nothing after all (its advertisement went stale meanwhile)
     // reports no display.
     if (!source->ShowInterstitial(isOnFocus)) {
         ServiceLog::Debug(LogType::Ads, "ShowInterstitial shown nothing");
-        return;
+        return false;
     }
     _lastTimeShowInters = engine::Time::realtimeSinceStartup();
     AdsAnalytics::Sink().PostScreenView("IntersAds", false);
@@ -265,6 +265,7 @@ void AdsManager::ShowInters(const InterstitialLog& log, bool isOnFocus, AdsInsta
     ServiceOutlets::Attribution().SendEvent(
         std::string(NameOf(EventNameEnumForAf::show_interstitial)), {});
     ServiceLog::Debug(LogType::Ads, "ShowInterstitial invoked");
+    return true;
 }
 
 LoadingTransition* AdsManager::EnsureCover() {

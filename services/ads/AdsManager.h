@@ -152,7 +152,8 @@ private:
     void OnVideoFinishHandler();
     AdsInstance* IsInterstitialAdsValid(int level, bool conditionLevel, bool isOnFocus);
     void ReportNoAdsReady();
-    void ShowInters(const InterstitialLog& log, bool isOnFocus, AdsInstance* source);
+    /// The show step; false when the source put nothing on screen.
+    bool ShowInters(const InterstitialLog& log, bool isOnFocus, AdsInstance* source);
     LoadingTransition* EnsureCover();
     engine::Routine CountDown();
     engine::Routine SetupAdapters();
