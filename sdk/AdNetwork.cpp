@@ -6,16 +6,12 @@
 
 #include "engine/core/Time.h"
 #include "sdk/AdOverlay.h"
+#include "sdk/DefaultSlot.h"
 #include "sdk/EventLog.h"
 #include "sdk/StandInDelivery.h"
 
 namespace sdk {
 namespace {
-
-AdNetwork*& DefaultSlot() {
-    static AdNetwork* network = nullptr;
-    return network;
-}
 
 constexpr const char* kService = "ad_network";
 
@@ -132,17 +128,15 @@ AdNetwork::AdNetwork(AdNetworkSettings settings)
 
 AdNetwork::~AdNetwork() {
     if (AdOverlay* overlay = AdOverlay::Instance()) overlay->Detach(this);
-    if (DefaultSlot() == this) DefaultSlot() = nullptr;
+    DefaultSlot<AdNetwork>::Forget(this);
 }
 
 AdNetwork& AdNetwork::Default() {
-    if (DefaultSlot()) return *DefaultSlot();
-    static AdNetwork fallback;
-    return fallback;
+    return DefaultSlot<AdNetwork>::Get();
 }
 
 void AdNetwork::SetDefault(AdNetwork* network) {
-    DefaultSlot() = network;
+    DefaultSlot<AdNetwork>::Set(network);
 }
 
 void AdNetwork::Log(const std::string& event, AdFormat format, const std::string& placement,

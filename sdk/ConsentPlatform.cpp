@@ -6,17 +6,13 @@
 #include "engine/prefs/PrefStore.h"
 #include "sdk/AndroidBridge.h"
 #include "sdk/ConsentFormView.h"
+#include "sdk/DefaultSlot.h"
 #include "sdk/EventLog.h"
 #include "sdk/Md5.h"
 #include "sdk/StandInDelivery.h"
 
 namespace sdk {
 namespace {
-
-ConsentPlatform*& DefaultSlot() {
-    static ConsentPlatform* platform = nullptr;
-    return platform;
-}
 
 constexpr const char* kService = "consent_platform";
 constexpr const char* kTcfKeys[] = {"IABTCF_PurposeConsents", "IABTCF_VendorConsents",
@@ -54,18 +50,16 @@ ConsentPlatform::ConsentPlatform(ConsentPlatformSettings settings)
     : settings_(std::move(settings)) {}
 
 ConsentPlatform::~ConsentPlatform() {
-    if (DefaultSlot() == this) DefaultSlot() = nullptr;
+    DefaultSlot<ConsentPlatform>::Forget(this);
     if (ConsentFormView* view = ConsentFormView::Instance()) view->Detach(this);
 }
 
 ConsentPlatform& ConsentPlatform::Default() {
-    if (DefaultSlot()) return *DefaultSlot();
-    static ConsentPlatform fallback;
-    return fallback;
+    return DefaultSlot<ConsentPlatform>::Get();
 }
 
 void ConsentPlatform::SetDefault(ConsentPlatform* platform) {
-    DefaultSlot() = platform;
+    DefaultSlot<ConsentPlatform>::Set(platform);
 }
 
 void ConsentPlatform::Log(const std::string& event, const std::string& result) {
