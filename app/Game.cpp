@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "base/TG_AdManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -25,7 +26,6 @@
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
-#include "base/TG_AdManager.h"
 #include "scenes/MainGameScene.h"
 #include "sdk/UrlOpener.h"
 

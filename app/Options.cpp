@@ -53,8 +53,10 @@ std::string Usage() {
            "  --remote-config FILE  JSON file that plays the remote-configuration server\n"
            "  --print-event-log     print the service layer's event log as JSON lines and exit\n"
            "  --print-ad-log        print the ad network's and consent platform's logs and exit\n"
-           "  --ad-network MODE     ad network stand-in: normal, offline, no-fill, slow, timeout, error\n"
-           "  --consent MODE        consent platform stand-in: normal, offline, form-error, outside-eea\n"
+           "  --ad-network MODE     ad network stand-in: normal, offline, no-fill, slow, timeout, "
+           "error\n"
+           "  --consent MODE        consent platform stand-in: normal, offline, form-error, "
+           "outside-eea\n"
            "  --help                this text\n";
 }
 
@@ -124,8 +126,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             if (!value(v)) return false;
             out.adNetworkMode = v;
             if (!IsOneOf(v, {"normal", "offline", "no-fill", "slow", "timeout", "error"})) {
-                error = "--ad-network needs normal, offline, no-fill, slow, timeout or error, got '" +
-                        std::string(v) + "'";
+                error =
+                    "--ad-network needs normal, offline, no-fill, slow, timeout or error, got '" +
+                    std::string(v) + "'";
                 return false;
             }
         } else if (arg == "--consent") {

@@ -114,8 +114,8 @@ bool TG_AdManager::IsInternetConnection() {
 }
 
 std::string TG_AdManager::GetRateLink() {
-    return storeHost + "/store/apps/details?id=" +
-           EncodeQueryValue(sdk::Platform::ApplicationIdentifier());
+    return storeHost +
+           "/store/apps/details?id=" + EncodeQueryValue(sdk::Platform::ApplicationIdentifier());
 }
 
 void TG_AdManager::Rate() {

@@ -32,8 +32,9 @@ public:
         services::AdsManager::NotShowBanner = false;
         host.Step(60);
         manager->CheckShowBanner();
-        host.StepUntil([this] { return manager->IsInterstitialAdsReady() && manager->IsBannerShowing(); },
-                       600);
+        host.StepUntil(
+            [this] { return manager->IsInterstitialAdsReady() && manager->IsBannerShowing(); },
+            600);
     }
     ~ReadyAds() {
         runtime.Quit();
@@ -56,7 +57,8 @@ void BM_InterstitialRefusedByTheGap(benchmark::State& state) {
     ReadyAds ads;
     services::AdsManager::FakeLastTimeShowBanner();
     const services::InterstitialLog log{"game_win", 3, "classic"};
-    for (auto _ : state) benchmark::DoNotOptimize(ads.manager->ShowInterstitial(log, false, false, nullptr, 0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ads.manager->ShowInterstitial(log, false, false, nullptr, 0));
 }
 BENCHMARK(BM_InterstitialRefusedByTheGap);
 

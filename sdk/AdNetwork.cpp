@@ -58,7 +58,8 @@ void FullScreenAd::Show(const std::string& placement, std::function<void()> onRe
         AdNetwork::Log("show", format_, placement, unitId_,
                        destroyed_ ? "failed: destroyed" : "failed: already shown");
         // The real network reports a failed show asynchronously as well.
-        const AdError error{AdError::kAlreadyShown, "The ad has already been shown or is not ready"};
+        const AdError error{AdError::kAlreadyShown,
+                            "The ad has already been shown or is not ready"};
         auto cb = OnAdFullScreenContentFailed;
         net.Deliver(0.0, [cb, error] {
             if (cb) cb(error);
@@ -155,14 +156,14 @@ void AdNetwork::Deliver(double seconds, std::function<void()> work) {
 }
 
 void AdNetwork::Initialize(std::function<void(const StatusMap&)> done) {
-    EventLog::Default().Append(kService, "initialize",
-                               {EventParam::Int("test_devices",
-                                                static_cast<std::int64_t>(testDevices_.size()))});
+    EventLog::Default().Append(
+        kService, "initialize",
+        {EventParam::Int("test_devices", static_cast<std::int64_t>(testDevices_.size()))});
     DeliverLater(settings_.initSeconds, alive_, {}, [this, done = std::move(done)] {
         initialized_ = true;
-        const StatusMap status{{kServingAdapter, "Ready"},
-                               {"com.google.ads.mediation.applovin.AppLovinMediationAdapter",
-                                "NotReady"}};
+        const StatusMap status{
+            {kServingAdapter, "Ready"},
+            {"com.google.ads.mediation.applovin.AppLovinMediationAdapter", "NotReady"}};
         EventLog::Default().Append(kService, "initialized", {});
         if (done) done(status);
     });

@@ -60,14 +60,14 @@ enum class AdNetworkMode {
 };
 
 struct AdNetworkSettings {
-    double initSeconds = 0.3;        ///< start to its completion (real seconds)
-    double loadSeconds = 1.0;        ///< request to answer
-    double slowLoadSeconds = 12.0;   ///< the same while `slow` is on
-    double timeoutSeconds = 8.0;     ///< a time-out answers after this
-    double fillRate = 1.0;           ///< share of loads that fill, 0..1
-    std::uint32_t seed = 1;          ///< of the fill draws
-    float interstitialSeconds = 5.f; ///< countdown of the card
-    float rewardedSeconds = 15.f;    ///< watched this long, a rewarded card pays
+    double initSeconds = 0.3;         ///< start to its completion (real seconds)
+    double loadSeconds = 1.0;         ///< request to answer
+    double slowLoadSeconds = 12.0;    ///< the same while `slow` is on
+    double timeoutSeconds = 8.0;      ///< a time-out answers after this
+    double fillRate = 1.0;            ///< share of loads that fill, 0..1
+    std::uint32_t seed = 1;           ///< of the fill draws
+    float interstitialSeconds = 5.f;  ///< countdown of the card
+    float rewardedSeconds = 15.f;     ///< watched this long, a rewarded card pays
     float appOpenSeconds = 3.f;
     /// Close the card by itself this many real seconds after its countdown; < 0 never.
     float autoCloseAfterCountdown = -1.f;

@@ -121,8 +121,7 @@ void AdOverlay::ShowCard(const FullScreenAd& ad) {
     title_->text = FormatTitle(ad.format());
     unit_->text = "test ad unit " + Tail(ad.unitId(), 16);
     if (ad.format() == AdFormat::Rewarded)
-        countdown_->text = left > 0 ? "Reward in " + std::to_string(left) + " s"
-                                    : "Reward earned";
+        countdown_->text = left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned";
     else
         countdown_->text = left > 0 ? "Ends in " + std::to_string(left) + " s" : "";
     closeCaption_->text = ad.format() == AdFormat::Rewarded && left > 0 ? "Skip" : "Close";

@@ -78,7 +78,8 @@ ConsentStatus ConsentPlatform::GetConsentStatus() const {
 void ConsentPlatform::Update(const ConsentRequestParameters& request, Done done) {
     const ConsentDebugSettings& debug = request.consentDebugSettings;
     bool eea = settings_.deviceInEea;
-    if (debug.debugGeography != DebugGeography::Disabled && IsTestDevice(debug.testDeviceHashedIds, settings_.testDevice))
+    if (debug.debugGeography != DebugGeography::Disabled &&
+        IsTestDevice(debug.testDeviceHashedIds, settings_.testDevice))
         eea = debug.debugGeography == DebugGeography::EEA;
     const bool offline = mode_ == ConsentPlatformMode::Offline;
     Log("update", std::string(eea ? "geography EEA" : "geography outside EEA") +

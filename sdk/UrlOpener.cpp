@@ -24,9 +24,9 @@ bool IsWebAddress(const std::string& url) {
 
 bool UrlOpener::OpenURL(const std::string& url) {
     const bool ok = IsWebAddress(url);
-    EventLog::Default().Append("platform", "open_url",
-                               {EventParam::Text("url", url),
-                                EventParam::Text("result", ok ? "opened" : "refused")});
+    EventLog::Default().Append(
+        "platform", "open_url",
+        {EventParam::Text("url", url), EventParam::Text("result", ok ? "opened" : "refused")});
     if (!ok) {
         engine::Log::Error("not a web address, not opened: " + url);
         return false;

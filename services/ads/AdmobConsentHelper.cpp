@@ -24,17 +24,20 @@ struct Tcf {
         t.vendorConsents = AdmobConsentHelper::GetString(AdmobConsentHelper::kVendorConsents, "");
         t.vendorLegitimate =
             AdmobConsentHelper::GetString(AdmobConsentHelper::kVendorLegitimateInterests, "");
-        t.vendorConsent = AdmobConsentHelper::HasAttribute(t.vendorConsents, AdmobConsentHelper::GOOGLE_ID);
+        t.vendorConsent =
+            AdmobConsentHelper::HasAttribute(t.vendorConsents, AdmobConsentHelper::GOOGLE_ID);
         t.vendorLegitimateInterest =
             AdmobConsentHelper::HasAttribute(t.vendorLegitimate, AdmobConsentHelper::GOOGLE_ID);
         return t;
     }
     bool Consented(P p) const {
-        return vendorConsent && AdmobConsentHelper::HasAttribute(purposeConsents, static_cast<int>(p));
+        return vendorConsent &&
+               AdmobConsentHelper::HasAttribute(purposeConsents, static_cast<int>(p));
     }
     bool ByConsentOrInterest(P p) const {
-        const bool interest = vendorLegitimateInterest &&
-                              AdmobConsentHelper::HasAttribute(purposeLegitimate, static_cast<int>(p));
+        const bool interest =
+            vendorLegitimateInterest &&
+            AdmobConsentHelper::HasAttribute(purposeLegitimate, static_cast<int>(p));
         return interest || Consented(p);
     }
     bool Check(std::initializer_list<P> byConsent, std::initializer_list<P> either) const {

@@ -26,10 +26,12 @@ void AdsHost::OnDestroy() {
 
 void AdsHost::Uninstall() {
     if (&sdk::AdNetwork::Default() == network_.get()) sdk::AdNetwork::SetDefault(nullptr);
-    if (&sdk::ConsentPlatform::Default() == consent_.get()) sdk::ConsentPlatform::SetDefault(nullptr);
+    if (&sdk::ConsentPlatform::Default() == consent_.get())
+        sdk::ConsentPlatform::SetDefault(nullptr);
 }
 
-AdsManager* InstallAds(engine::Scene& scene, engine::Transform* parent, const AdsSettings& settings) {
+AdsManager* InstallAds(engine::Scene& scene, engine::Transform* parent,
+                       const AdsSettings& settings) {
     engine::GameObject* object = scene.CreateObject("AdsManager", parent);
     object->AddComponent<AdsHost>(settings);
     auto* manager = object->AddComponent<AdsManager>(settings.manager);

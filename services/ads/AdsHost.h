@@ -48,6 +48,7 @@ private:
 
 /// Creates the "AdsManager" object (manager, adapter, stand-ins) and the loading
 /// cover under `parent` in `scene`; returns the manager.
-AdsManager* InstallAds(engine::Scene& scene, engine::Transform* parent, const AdsSettings& settings);
+AdsManager* InstallAds(engine::Scene& scene, engine::Transform* parent,
+                       const AdsSettings& settings);
 
 }  // namespace services

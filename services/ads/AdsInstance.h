@@ -13,7 +13,15 @@
 namespace services {
 
 /// The state of one advertisement format of an adapter.
-enum class AdsState { NotStart = 0, Requesting = 1, Failed = 2, Loaded = 3, Showing = 4, Closed = 5, Hidden = 6 };
+enum class AdsState {
+    NotStart = 0,
+    Requesting = 1,
+    Failed = 2,
+    Loaded = 3,
+    Showing = 4,
+    Closed = 5,
+    Hidden = 6
+};
 const char* NameOf(AdsState state);
 
 class AdsInstance : public engine::Behaviour {

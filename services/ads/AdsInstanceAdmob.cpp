@@ -126,11 +126,12 @@ void AdsInstanceAdmob::FillTestAdsId() {
 }
 
 void AdsInstanceAdmob::ShowId() {
-    const std::pair<const char*, Format> ids[] = {{"AdmobId :BannerId:", Format::Banner},
-                                                  {"AdmobId :InterstitialId:", Format::Interstitial},
-                                                  {"AdmobId :VideoId:", Format::Rewarded},
-                                                  {"AdmobId :OpenId:", Format::AppOpen},
-                                                  {"AdmobId :NativeBannerId:", Format::NativeBanner}};
+    const std::pair<const char*, Format> ids[] = {
+        {"AdmobId :BannerId:", Format::Banner},
+        {"AdmobId :InterstitialId:", Format::Interstitial},
+        {"AdmobId :VideoId:", Format::Rewarded},
+        {"AdmobId :OpenId:", Format::AppOpen},
+        {"AdmobId :NativeBannerId:", Format::NativeBanner}};
     for (const auto& [label, format] : ids)
         ServiceLog::Debug(LogType::Ads, label + GetLast(UnitId(format), 6));
     for (const auto& [adapter, state] : status)
@@ -254,9 +255,8 @@ sdk::FullScreenAd* AdsInstanceAdmob::FullScreen(Format format) const {
 void AdsInstanceAdmob::ShowVideoAds() {
     if (State(Format::Rewarded) != AdsState::Loaded || !_rewardedAd || !_rewardedAd->CanShowAd())
         return;
-    _rewardedAd->Show(AdsAnalytics::RewardedLogName(), [this] {
-        OnMain([this] { OnRewardEarned(); });
-    });
+    _rewardedAd->Show(AdsAnalytics::RewardedLogName(),
+                      [this] { OnMain([this] { OnRewardEarned(); }); });
 }
 
 bool AdsInstanceAdmob::IsVideoAdsReady() const {
@@ -278,8 +278,8 @@ bool AdsInstanceAdmob::CanShowInterstitial(bool isOnFocus) const {
 
 bool AdsInstanceAdmob::ShowInterstitial(bool isOnFocus) {
     const bool openAsInters = useOpenAdsAsInterstitial.Value();
-    ServiceLog::Debug(LogType::Ads,
-                      std::string("useOpenAdsAsInterstitial.Value ") + (openAsInters ? "True" : "False"));
+    ServiceLog::Debug(LogType::Ads, std::string("useOpenAdsAsInterstitial.Value ") +
+                                        (openAsInters ? "True" : "False"));
     if (isOnFocus && openAsInters && ShowOpenAds()) return true;
     if (_interstitial && _interstitial->CanShowAd()) {
         _interstitial->Show(AdsAnalytics::InterstitialLogName());

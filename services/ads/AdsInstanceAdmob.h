@@ -78,7 +78,9 @@ public:
     bool ShowInterstitial(bool isOnFocus) override;
     void CheckShowBanner() override;
     bool BannerIsShowing() const override;
-    bool IntersIsShowing() const override { return State(Format::Interstitial) == AdsState::Showing; }
+    bool IntersIsShowing() const override {
+        return State(Format::Interstitial) == AdsState::Showing;
+    }
     bool VideoIsShowing() const override { return State(Format::Rewarded) == AdsState::Showing; }
     void DestroyBanner() override;
     bool IsInitialized() const override { return Initialized(); }

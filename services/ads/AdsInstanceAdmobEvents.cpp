@@ -35,8 +35,12 @@ const char* ClickFormat(Format f) {
 }  // namespace
 
 void AdsInstanceAdmob::Subscribe(Format format, sdk::FullScreenAd& ad) {
-    ad.OnAdFullScreenContentOpened = [this, format] { OnMain([this, format] { OnOpened(format); }); };
-    ad.OnAdFullScreenContentClosed = [this, format] { OnMain([this, format] { OnClosed(format); }); };
+    ad.OnAdFullScreenContentOpened = [this, format] {
+        OnMain([this, format] { OnOpened(format); });
+    };
+    ad.OnAdFullScreenContentClosed = [this, format] {
+        OnMain([this, format] { OnClosed(format); });
+    };
     ad.OnAdFullScreenContentFailed = [this, format](const sdk::AdError& error) {
         OnMain([this, format, error] { OnFailedToShow(format, error); });
     };
@@ -113,8 +117,8 @@ void AdsInstanceAdmob::OnClosed(Format format) {
     const std::string adapter = slot(format).adapter;
     // The app-open advertisement posts no record; the rewarded one's close event
     // waits for the kernel.
-    const bool logged = format == Format::Interstitial ||
-                        (format == Format::Rewarded && Kernel::IsReady());
+    const bool logged =
+        format == Format::Interstitial || (format == Format::Rewarded && Kernel::IsReady());
     if (format != Format::AppOpen) AdsAnalytics::Sink().PostLastScreenView();
     if (logged)
         LogAdmob(12, "admob_ad_close", {LogParameter(ParameterEnum::ad_source, adapter)},
@@ -144,8 +148,8 @@ void AdsInstanceAdmob::OnFailedToShow(Format format, const sdk::AdError& error) 
         Slot& s = slot(format);
         s.retry += 1;
         DestroyObject(format);
-        StartCoroutine(RequestAfter(format, static_cast<float>(RetryDelaySeconds(format, s.retry)),
-                                    true));
+        StartCoroutine(
+            RequestAfter(format, static_cast<float>(RetryDelaySeconds(format, s.retry)), true));
         return;
     }
     DestroyObject(format);
@@ -182,8 +186,10 @@ void AdsInstanceAdmob::OnPaid(Format format, const sdk::AdValue& value) {
     revenue.currency = value.currencyCode;
     AdsAnalytics::Sink().LogRevenue(revenue);
     std::string responseId;
-    if (const sdk::FullScreenAd* ad = FullScreen(format)) responseId = ad->GetResponseInfo().responseId;
-    if (format == Format::Banner && _bannerView) responseId = _bannerView->GetResponseInfo().responseId;
+    if (const sdk::FullScreenAd* ad = FullScreen(format))
+        responseId = ad->GetResponseInfo().responseId;
+    if (format == Format::Banner && _bannerView)
+        responseId = _bannerView->GetResponseInfo().responseId;
     if (format == Format::NativeBanner && _nativeBannerView)
         responseId = _nativeBannerView->GetResponseInfo().responseId;
     LogAdmob(10, "admob_ad_open_success",
@@ -191,7 +197,8 @@ void AdsInstanceAdmob::OnPaid(Format format, const sdk::AdValue& value) {
               LogParameter(ParameterEnum::ad_value, static_cast<float>(value.valueMicros)),
               LogParameter("ad_response_id", responseId)},
              type);
-    if (settings.logFail) ServiceLog::Debug(LogType::Ads, type + " HandleAdPaidEvent event received ");
+    if (settings.logFail)
+        ServiceLog::Debug(LogType::Ads, type + " HandleAdPaidEvent event received ");
 }
 
 }  // namespace services

@@ -38,12 +38,13 @@ FormatTexts TextsOf(Format f) {
                     "Reload Interstitial in "};
         case Format::Rewarded:
             return {"RequestRewardedAd Fail VideoId null",
-                    "AdsInstanceAdmob: RequestRewardedAd failed no Internet", "Reload Rewarded in "};
+                    "AdsInstanceAdmob: RequestRewardedAd failed no Internet",
+                    "Reload Rewarded in "};
         case Format::AppOpen:
             break;
     }
-    return {"RequestOpenAds Fail OpenId null", "AdsInstanceAdmob: RequestOpenAds failed no Internet",
-            "Reload OpenAds in "};
+    return {"RequestOpenAds Fail OpenId null",
+            "AdsInstanceAdmob: RequestOpenAds failed no Internet", "Reload OpenAds in "};
 }
 
 }  // namespace
@@ -179,11 +180,9 @@ void AdsInstanceAdmob::OnLoadFailed(Format format, const sdk::AdError* error) {
     const int delay = RetryDelaySeconds(format, s.retry);
     DestroyObject(format);
     s.state = AdsState::Failed;
-    ServiceLog::Debug(LogType::Ads,
-                      TextsOf(format).reload + std::to_string(delay) + " seconds");
+    ServiceLog::Debug(LogType::Ads, TextsOf(format).reload + std::to_string(delay) + " seconds");
     StartCoroutine(RequestAfter(format, static_cast<float>(delay), !IsBanner(format)));
-    if (IsBanner(format))
-        StartCoroutine(AfterGame(0.1f, [this] { OnBannerShow->Invoke(false); }));
+    if (IsBanner(format)) StartCoroutine(AfterGame(0.1f, [this] { OnBannerShow->Invoke(false); }));
     if (error)
         LogAdmob(5, "admob_ad_load_fail", {LogParameter("error_code", error->code)},
                  std::string(sdk::NameOf(format)));

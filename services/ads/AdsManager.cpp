@@ -6,9 +6,9 @@
 #include "engine/core/Time.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
-#include "services/config/SharedRemoteConfigController.h"
 #include "services/ads/LoadingTransition.h"
 #include "services/config/RemoteConfigHelper.h"
+#include "services/config/SharedRemoteConfigController.h"
 #include "services/kernel/EventOutlets.h"
 #include "services/kernel/Kernel.h"
 #include "services/kernel/ServiceLog.h"
@@ -178,7 +178,8 @@ bool AdsManager::ShowInterstitial(const InterstitialLog& log, bool isOnFocus, bo
         return false;
     }
     if (EnsureCover()) {
-        StartCoroutine(CoverSequence(log, isOnFocus, source, std::move(actionAfterAds), loadingIndex));
+        StartCoroutine(
+            CoverSequence(log, isOnFocus, source, std::move(actionAfterAds), loadingIndex));
         return true;
     }
     const bool shown = ShowInters(log, isOnFocus, source);
@@ -206,10 +207,10 @@ AdsInstance* AdsManager::IsInterstitialAdsValid(int level, bool conditionLevel, 
     const auto threshold =
         RemoteConfigHelper::GetValueInt(RemoteConfigKey::start_level_show_interstitial);
     if (conditionLevel && level < threshold) {
-        ServiceLog::Debug(LogType::Ads,
-                          "Couldn't start inters Ads : Level condition not valid level=" +
-                              std::to_string(level) + " < " + std::to_string(threshold) +
-                              "(condition)");
+        ServiceLog::Debug(
+            LogType::Ads,
+            "Couldn't start inters Ads : Level condition not valid level=" + std::to_string(level) +
+                " < " + std::to_string(threshold) + "(condition)");
         return nullptr;
     }
     const auto plainGap = RemoteConfigHelper::GetValueInt(RemoteConfigKey::interstitial_time_gap);
@@ -221,8 +222,8 @@ AdsInstance* AdsManager::IsInterstitialAdsValid(int level, bool conditionLevel, 
     if (elapsed < gap) {
         ServiceLog::Debug(LogType::Ads, "Couldn't start inters Ads : Time gap invalid " +
                                             std::to_string(static_cast<int>(elapsed)) +
-                                            " < interstitial_time_gap=" +
-                                            std::to_string(plainGap) + ")");
+                                            " < interstitial_time_gap=" + std::to_string(plainGap) +
+                                            ")");
         return nullptr;
     }
     if (_readyAdsInstances.empty())
@@ -241,7 +242,8 @@ void AdsManager::ReportNoAdsReady() {
                                         std::to_string(_adsInstances.size()));
     const double now = engine::Time::realtimeSinceStartup();
     if (!Kernel::IsInternetConnection() || _adsInstances.empty() ||
-        now - _lastTimeFailed <= kFailEventSpacing || now - _lastTimeShowInters <= kFailEventSpacing)
+        now - _lastTimeFailed <= kFailEventSpacing ||
+        now - _lastTimeShowInters <= kFailEventSpacing)
         return;
     ServiceOutlets::Analytics().LogEvent("show_interstitial_fail_no_ads", {});
     ServiceOutlets::Attribution().SendEvent("show_interstitial_fail_no_ads", {});
@@ -281,8 +283,7 @@ LoadingTransition* AdsManager::EnsureCover() {
 }
 
 engine::Routine AdsManager::CoverSequence(InterstitialLog log, bool isOnFocus, AdsInstance* source,
-                                          std::function<void()> actionAfterAds,
-                                          int loadingIndex) {
+                                          std::function<void()> actionAfterAds, int loadingIndex) {
     LoadingTransition* cover = LoadingTransition::Instance();
     cover->FadeIn(loadingIndex);
     co_await engine::WaitForSecondsRealtime{delayBeforeAds_.Value()};
@@ -329,8 +330,8 @@ void AdsManager::OnVideoFinishHandler() {
     if (action) action();
     AdsAnalytics::Sink().PostVideoRewarded(_videoLog);
     isVideoReady = IsVideoAdsReady();
-    ServiceOutlets::Attribution().SendEvent(
-        std::string(NameOf(EventNameEnumForAf::video_rewarded)), {});
+    ServiceOutlets::Attribution().SendEvent(std::string(NameOf(EventNameEnumForAf::video_rewarded)),
+                                            {});
     ServiceOutlets::Attribution().SendEvent(
         std::string(NameOf(EventNameEnumForAf::af_ad_view)),
         {{std::string(NameOf(ParameterEnum::af_adrev_ad_type)), "video_rewarded"}});

@@ -10,10 +10,10 @@
 
 namespace {
 
-using base::GameManager;
-using base::TG_AdManager;
 using adstest::AdsRun;
 using adstest::QuickSettings;
+using base::GameManager;
+using base::TG_AdManager;
 using svctest::TempDir;
 
 struct Receivers : base::IRetryVideoReceiver, base::IRefillVideoReceiver {
@@ -27,7 +27,9 @@ public:
     explicit FacadeRun(const std::string& server = "{}") {
         svctest::WriteFile(dir.File("server.json"), server);
         run = std::make_unique<AdsRun>(QuickSettings(dir.File("server.json")));
-        facade = run->runtime.sceneManager().GetActiveScene()->CreateObject("TG_AdManager")
+        facade = run->runtime.sceneManager()
+                     .GetActiveScene()
+                     ->CreateObject("TG_AdManager")
                      ->AddComponent<TG_AdManager>();
         TG_AdManager::retryReceiver = &receivers;
         TG_AdManager::refillReceiver = &receivers;
@@ -96,7 +98,8 @@ TEST_P(TGAdRewardTest, TheRewardGoesToTheFirstFlagSetOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, TGAdRewardTest,
-                         ::testing::Values(RouteCase{"LosePopupBeforeBooster", true, false, true, 1, 0, 0},
+                         ::testing::Values(RouteCase{"LosePopupBeforeBooster", true, false, true, 1,
+                                                     0, 0},
                                            RouteCase{"Map", false, true, false, 0, 1, 0},
                                            RouteCase{"Booster", false, false, true, 0, 0, 1},
                                            RouteCase{"NoFlagNobody", false, false, false, 0, 0, 0}),
@@ -113,7 +116,9 @@ TEST(TGAdManagerTest, ClosedEarlyGivesNothing) {
 
 TEST(TGAdManagerTest, ALaterCopyRemovesItselfAndRateOpensTheStorePage) {
     FacadeRun f;
-    auto* second = f.run->runtime.sceneManager().GetActiveScene()->CreateObject("Copy")
+    auto* second = f.run->runtime.sceneManager()
+                       .GetActiveScene()
+                       ->CreateObject("Copy")
                        ->AddComponent<TG_AdManager>();
     f.run->host.Step(2);
     EXPECT_EQ(TG_AdManager::ads, f.facade);
@@ -126,7 +131,8 @@ TEST(TGAdManagerTest, ALaterCopyRemovesItselfAndRateOpensTheStorePage) {
     TG_AdManager::Rate();
     const auto opened = f.run->Rows("platform", "open_url");
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_NE(opened[0].parameters.find("details?id=com.studio.bubble%20rescue"), std::string::npos);
+    EXPECT_NE(opened[0].parameters.find("details?id=com.studio.bubble%20rescue"),
+              std::string::npos);
     TG_AdManager::storeHost = "https://play.google.com";
 }
 

@@ -49,7 +49,9 @@ protected:
         engine::Log::SetEcho(true);
     }
     void Seconds(double s) { host.Step(static_cast<int>(s * 60.0 + 0.5)); }
-    std::vector<sdk::EventRow> Rows(const std::string& name) { return events.Find("ad_network", name); }
+    std::vector<sdk::EventRow> Rows(const std::string& name) {
+        return events.Find("ad_network", name);
+    }
 
     engine::PrefStore prefs{":memory:"};
     sdk::EventLog events{":memory:"};
@@ -108,20 +110,19 @@ const std::string kUnit = "ca-app-pub-1/2";
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, AdLoadTest,
-    ::testing::Values(LoadCase{"Fills", AdNetworkMode::Normal, false, 1.0, kUnit, std::nullopt, 1.0},
-                      LoadCase{"Slow", AdNetworkMode::Normal, true, 1.0, kUnit, std::nullopt, 12.0},
-                      LoadCase{"FillRateZero", AdNetworkMode::Normal, false, 0.0, kUnit,
-                               sdk::AdError::kNoFill, 1.0},
-                      LoadCase{"NoFill", AdNetworkMode::NoFill, false, 1.0, kUnit,
-                               sdk::AdError::kNoFill, 1.0},
-                      LoadCase{"Offline", AdNetworkMode::Offline, false, 1.0, kUnit,
-                               sdk::AdError::kNetworkError, 0.05},
-                      LoadCase{"Timeout", AdNetworkMode::Timeout, false, 1.0, kUnit,
-                               sdk::AdError::kTimeout, 8.0},
-                      LoadCase{"Error", AdNetworkMode::Error, false, 1.0, kUnit,
-                               sdk::AdError::kInternalError, 1.0},
-                      LoadCase{"EmptyUnit", AdNetworkMode::Normal, false, 1.0, "",
-                               sdk::AdError::kInvalidRequest, 0.0}),
+    ::testing::Values(
+        LoadCase{"Fills", AdNetworkMode::Normal, false, 1.0, kUnit, std::nullopt, 1.0},
+        LoadCase{"Slow", AdNetworkMode::Normal, true, 1.0, kUnit, std::nullopt, 12.0},
+        LoadCase{"FillRateZero", AdNetworkMode::Normal, false, 0.0, kUnit, sdk::AdError::kNoFill,
+                 1.0},
+        LoadCase{"NoFill", AdNetworkMode::NoFill, false, 1.0, kUnit, sdk::AdError::kNoFill, 1.0},
+        LoadCase{"Offline", AdNetworkMode::Offline, false, 1.0, kUnit, sdk::AdError::kNetworkError,
+                 0.05},
+        LoadCase{"Timeout", AdNetworkMode::Timeout, false, 1.0, kUnit, sdk::AdError::kTimeout, 8.0},
+        LoadCase{"Error", AdNetworkMode::Error, false, 1.0, kUnit, sdk::AdError::kInternalError,
+                 1.0},
+        LoadCase{"EmptyUnit", AdNetworkMode::Normal, false, 1.0, "", sdk::AdError::kInvalidRequest,
+                 0.0}),
     [](const auto& param) { return std::string(param.param.name); });
 
 class AdCardTest : public StandInTest {
@@ -163,9 +164,9 @@ TEST_F(AdCardTest, ARewardedCardPaysOnlyWhenWatchedToTheEnd) {
 
     const auto rewardRows = Rows("reward");
     ASSERT_EQ(rewardRows.size(), 1u);
-    for (const char* field : {"\"format\":\"rewarded\"", "\"placement\":\"get_more_lives\"",
-                              "\"unit\":\"ca-app-pub-1/2\"", "\"result\":\"earned\"", "real_time",
-                              "game_time"})
+    for (const char* field :
+         {"\"format\":\"rewarded\"", "\"placement\":\"get_more_lives\"",
+          "\"unit\":\"ca-app-pub-1/2\"", "\"result\":\"earned\"", "real_time", "game_time"})
         EXPECT_NE(rewardRows[0].parameters.find(field), std::string::npos)
             << field << " in " << rewardRows[0].parameters;
     EXPECT_EQ(Rows("show").size(), 2u);

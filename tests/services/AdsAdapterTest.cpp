@@ -63,7 +63,8 @@ TEST_P(AdsUnitIdTest, TheUnitComesFromTestsPamTheLevelTableOrTheRemoteId) {
     svctest::WriteFile(dir.File("server.json"), c.server);
     AdsRun run(QuickSettings(dir.File("server.json")));
     engine::PrefStore::Default().SetInt("user_property_level", 5);
-    run.StepUntil([] { return SharedRemoteConfigController::FetchStatus == ConfigFetchStatus::Fetched; });
+    run.StepUntil(
+        [] { return SharedRemoteConfigController::FetchStatus == ConfigFetchStatus::Fetched; });
     run.admob().testAds = c.testAds;
     EXPECT_EQ(run.admob().UnitId(Format::Interstitial), c.expected);
 }
@@ -109,15 +110,16 @@ TEST(AdsOpenAdsTest, AnOpenAdStandsInOnlyForTheReturnToTheApp) {
     EXPECT_TRUE(run.admob().IsInterstitialReady());
 
     int actions = 0;
-    EXPECT_FALSE(run.manager().ShowInterstitial({"game_win", 0, "classic"}, false, false,
-                                                [&] { ++actions; }, 0))
+    EXPECT_FALSE(run.manager().ShowInterstitial(
+        {"game_win", 0, "classic"}, false, false, [&] { ++actions; }, 0))
         << "nothing can show for a plain interstitial";
     EXPECT_EQ(actions, 1);
     run.StepSeconds(3);
     EXPECT_TRUE(run.Rows("ad_network", "show").empty());
     EXPECT_TRUE(run.sink.interstitials.empty()) << "no display is reported";
 
-    EXPECT_TRUE(run.manager().ShowInterstitial({"on_focus", 0, "classic"}, true, false, nullptr, 0));
+    EXPECT_TRUE(
+        run.manager().ShowInterstitial({"on_focus", 0, "classic"}, true, false, nullptr, 0));
     run.StepUntil([&] { return run.network().showing() != nullptr; });
     EXPECT_EQ(run.network().showing()->format(), Format::AppOpen);
     EXPECT_EQ(run.sink.interstitials.size(), 1u);
@@ -126,7 +128,8 @@ TEST(AdsOpenAdsTest, AnOpenAdStandsInOnlyForTheReturnToTheApp) {
 TEST(AdsRevenueTest, PaidImpressionsCarryTheirPlacementExceptRewarded) {
     AdsRun run;
     run.ReadyToShow();
-    ASSERT_TRUE(run.manager().ShowInterstitial({"game_win", 0, "classic"}, false, false, nullptr, 0));
+    ASSERT_TRUE(
+        run.manager().ShowInterstitial({"game_win", 0, "classic"}, false, false, nullptr, 0));
     run.StepUntil([&] { return run.network().showing() != nullptr; });
     run.network().CloseShowing();
     run.StepUntil([&] { return run.manager().IsVideoAdsReady(); });
@@ -148,7 +151,8 @@ TEST(AdsRevenueTest, PaidImpressionsCarryTheirPlacementExceptRewarded) {
     EXPECT_EQ(rewarded.placement, "") << "rewarded revenue names no placement";
     const auto paid = run.Rows("analytics", "admob_ad_open_success");
     ASSERT_EQ(paid.size(), 2u);
-    EXPECT_NE(paid[0].parameters.find("\"ad_value\":12000"), std::string::npos) << paid[0].parameters;
+    EXPECT_NE(paid[0].parameters.find("\"ad_value\":12000"), std::string::npos)
+        << paid[0].parameters;
 }
 
 }  // namespace

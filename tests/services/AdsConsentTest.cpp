@@ -49,17 +49,17 @@ TEST_P(TcfTest, GoogleMayServeByConsentOrLegitimateInterest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, TcfTest,
-    ::testing::Values(
-        TcfCase{"AllConsented", "1111111111", "", Vendors('1'), "", true, true},
-        TcfCase{"VendorRefusedNoInterest", "1111111111", "", Vendors('0'), "", false, false},
-        TcfCase{"VendorListShorterThan755", "1111111111", "1111111111", Vendors('1', 754),
-                Vendors('1'), false, false},
-        TcfCase{"StorageOnlyRestByInterest", "1000000000", "0111111111", Vendors('1'),
-                Vendors('1'), true, false},
-        TcfCase{"InterestWithoutVendorInterest", "1000000000", "0111111111", Vendors('1'),
-                Vendors('0'), false, false},
-        TcfCase{"NoStorageConsent", "0111111111", "0111111111", Vendors('1'), Vendors('1'),
-                false, false}),
+    ::testing::Values(TcfCase{"AllConsented", "1111111111", "", Vendors('1'), "", true, true},
+                      TcfCase{"VendorRefusedNoInterest", "1111111111", "", Vendors('0'), "", false,
+                              false},
+                      TcfCase{"VendorListShorterThan755", "1111111111", "1111111111",
+                              Vendors('1', 754), Vendors('1'), false, false},
+                      TcfCase{"StorageOnlyRestByInterest", "1000000000", "0111111111", Vendors('1'),
+                              Vendors('1'), true, false},
+                      TcfCase{"InterestWithoutVendorInterest", "1000000000", "0111111111",
+                              Vendors('1'), Vendors('0'), false, false},
+                      TcfCase{"NoStorageConsent", "0111111111", "0111111111", Vendors('1'),
+                              Vendors('1'), false, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(TcfTest, HasAttributeReadsOneBasedPositions) {
@@ -102,7 +102,7 @@ TEST(ConsentFlowTest, AnAcceptedFormIsReportedCachedAndNotAskedAgain) {
         run.consent().Answer(true);
         run.WaitLoaded();
         EXPECT_EQ(run.sink.consent, (std::vector<std::string>{"cmp_impression", "confirm_consent",
-                                                             "cmp_user_consent"}));
+                                                              "cmp_user_consent"}));
         const auto property = run.Rows("analytics", "set_user_property");
         bool consentStatus = false;
         for (const auto& p : property)
@@ -124,7 +124,7 @@ TEST(ConsentFlowTest, ARefusalIsReportedAndStillSettlesConsent) {
     run.AnswerConsent(false);
     run.StepUntil([&] { return run.admob().ConsentReady(); });
     EXPECT_EQ(run.sink.consent, (std::vector<std::string>{"cmp_impression", "confirm_consent",
-                                                         "cmp_user_do_not_consent"}));
+                                                          "cmp_user_do_not_consent"}));
     EXPECT_FALSE(AdmobConsentHelper::CanShowAds());
     EXPECT_EQ(engine::PrefStore::Default().GetString(AdmobConsentHelper::kPurposeConsents),
               "0000000000");

@@ -28,7 +28,8 @@ TEST(AdsFirstRunTest, CountDownCountsOnlyTimeInTheAppAcrossRestarts) {
         run.ReadyToShow();
         run.StepSeconds(30.0 - engine::Time::time());
         int calls = 0;
-        EXPECT_FALSE(run.manager().ShowInterstitial(Log(), false, false, [&] { ++calls; }, 0));
+        EXPECT_FALSE(run.manager().ShowInterstitial(
+            Log(), false, false, [&] { ++calls; }, 0));
         EXPECT_EQ(calls, 0) << "no action during the first-run delay";
         run.StepSeconds(10.0);
         EXPECT_FALSE(run.manager().ValidTimePlayShowAds);
@@ -80,21 +81,21 @@ TEST_P(AdsGapTest, TheGapByLevelDecides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdsGapTest,
-    ::testing::Values(
-        GapCase{"InsideThePlainGap", R"({"interstitial_time_gap": 30})", 0, 20, false},
-        GapCase{"AfterThePlainGap", R"({"interstitial_time_gap": 30})", 0, 31, true},
-        GapCase{"LevelTableLengthensTheGap",
-                R"({"interstitial_time_gap": 30,
+    ::testing::Values(GapCase{"InsideThePlainGap", R"({"interstitial_time_gap": 30})", 0, 20,
+                              false},
+                      GapCase{"AfterThePlainGap", R"({"interstitial_time_gap": 30})", 0, 31, true},
+                      GapCase{"LevelTableLengthensTheGap",
+                              R"({"interstitial_time_gap": 30,
                     "by_level_condition_interstitial_time_gap": {"data": [{"key": 1, "value": 60}]}})",
-                5, 45, false},
-        GapCase{"LevelTableGapOver",
-                R"({"interstitial_time_gap": 30,
+                              5, 45, false},
+                      GapCase{"LevelTableGapOver",
+                              R"({"interstitial_time_gap": 30,
                     "by_level_condition_interstitial_time_gap": {"data": [{"key": 1, "value": 60}]}})",
-                5, 61, true},
-        GapCase{"BelowTheTableThePlainGap",
-                R"({"interstitial_time_gap": 30,
+                              5, 61, true},
+                      GapCase{"BelowTheTableThePlainGap",
+                              R"({"interstitial_time_gap": 30,
                     "by_level_condition_interstitial_time_gap": {"data": [{"key": 10, "value": 60}]}})",
-                5, 31, true}),
+                              5, 31, true}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(AdsInterstitialTest, LevelConditionAndFlagsRefuseWithTheirMessages) {
@@ -104,8 +105,10 @@ TEST(AdsInterstitialTest, LevelConditionAndFlagsRefuseWithTheirMessages) {
     AdsRun run(QuickSettings(dir.File("server.json")));
     run.ReadyToShow();
     int actions = 0;
-    EXPECT_FALSE(run.manager().ShowInterstitial(Log(3), false, true, [&] { ++actions; }, 0));
-    EXPECT_TRUE(log.Has("Couldn't start inters Ads : Level condition not valid level=3 < 5(condition)"));
+    EXPECT_FALSE(run.manager().ShowInterstitial(
+        Log(3), false, true, [&] { ++actions; }, 0));
+    EXPECT_TRUE(
+        log.Has("Couldn't start inters Ads : Level condition not valid level=3 < 5(condition)"));
     EXPECT_EQ(actions, 1) << "a refused interstitial still lets the game go on";
 
     AdsManager::BannerOpened = true;
@@ -113,7 +116,8 @@ TEST(AdsInterstitialTest, LevelConditionAndFlagsRefuseWithTheirMessages) {
     EXPECT_TRUE(log.Has("Couldn't start inters Ads :'BannerOpened:True"));
     AdsManager::BannerOpened = false;
 
-    EXPECT_TRUE(run.manager().ShowInterstitial(Log(3), false, false, [&] { ++actions; }, 0))
+    EXPECT_TRUE(run.manager().ShowInterstitial(
+        Log(3), false, false, [&] { ++actions; }, 0))
         << "without the condition the level does not count";
     EXPECT_EQ(actions, 1) << "the action waits for the advertisement";
     run.StepUntil([&] { return run.network().showing() != nullptr; });
@@ -138,8 +142,9 @@ TEST(AdsRewardedTest, ExactlyOneRewardWhenWatchedNoneWhenClosedEarly) {
     run.network().CloseShowing();
     run.StepSeconds(4);
     EXPECT_EQ(first, 0) << "closed early: no reward";
-    EXPECT_EQ(run.Rows("ad_network", "close").back().parameters.find("no reward") != std::string::npos,
-              true);
+    EXPECT_EQ(
+        run.Rows("ad_network", "close").back().parameters.find("no reward") != std::string::npos,
+        true);
 
     run.StepUntil([&] { return run.manager().IsVideoAdsReady(); });
     run.manager().ShowVideoAds([&] { ++first; }, "get_10_bubbles");
@@ -232,7 +237,8 @@ TEST_P(AdsMediationTest, TheRemotePlatformPicksTheActiveAdapters) {
     svctest::WriteFile(dir.File("server.json"),
                        std::string(R"({"mediation_platform": ")") + c.platform + "\"}");
     AdsRun run(QuickSettings(dir.File("server.json")));
-    run.StepUntil([] { return SharedRemoteConfigController::FetchStatus == ConfigFetchStatus::Fetched; });
+    run.StepUntil(
+        [] { return SharedRemoteConfigController::FetchStatus == ConfigFetchStatus::Fetched; });
     engine::GameObject* object = run.runtime.sceneManager().GetActiveScene()->CreateObject("Ads");
     auto* manager = object->AddComponent<AdsManager>();
     object->AddComponent<AdsInstanceMaxLovin>()->isDefault = false;
@@ -253,7 +259,6 @@ INSTANTIATE_TEST_SUITE_P(
         PlatformCase{"UnknownNoDefaultTakesTheFirst", "max", false, {"AdsInstanceMaxLovin"}},
         PlatformCase{"EmptyKeepsTheShippedChoice", "", true, {"AdsInstanceAdmob"}}),
     [](const auto& param) { return std::string(param.param.name); });
-
 
 TEST(AdsFocusTest, ReturningToTheAppOffersAnInterstitialWithinItsGuards) {
     TempDir dir;
@@ -290,7 +295,8 @@ TEST(AdsFocusTest, ReturningToTheAppOffersAnInterstitialWithinItsGuards) {
     now += 601'000;
     run.runtime.SetFocused(true);
     run.host.Step();
-    EXPECT_TRUE(log.Has("Show inters fail :Dispose all ads")) << "a long absence reloads everything";
+    EXPECT_TRUE(log.Has("Show inters fail :Dispose all ads"))
+        << "a long absence reloads everything";
     EXPECT_FALSE(run.manager().IsInterstitialAdsReady());
     AdsManager::OnInterstitialAdsNotShow = nullptr;
 }

@@ -27,7 +27,9 @@ struct RecordingSink : services::IAdsAnalytics {
     std::vector<services::AdRevenue> revenue;
     std::vector<std::string> consent;
     std::vector<std::string> screens;
-    void PostInterstitial(const services::InterstitialLog& l) override { interstitials.push_back(l); }
+    void PostInterstitial(const services::InterstitialLog& l) override {
+        interstitials.push_back(l);
+    }
     void PostVideoRewarded(const services::VideoRewardedLog& l) override { rewarded.push_back(l); }
     void LogRevenue(const services::AdRevenue& r) override { revenue.push_back(r); }
     void PostConsentRecord(const std::string& name) override { consent.push_back(name); }
@@ -63,7 +65,9 @@ public:
         services::AdsAnalytics::SetSink(nullptr);
     }
 
-    services::AdsManager& manager() { return *services::Kernel::ResolveDirty<services::AdsManager>(); }
+    services::AdsManager& manager() {
+        return *services::Kernel::ResolveDirty<services::AdsManager>();
+    }
     services::AdsInstanceAdmob& admob() {
         return *manager().gameObject().GetComponent<services::AdsInstanceAdmob>();
     }
@@ -89,9 +93,8 @@ public:
     }
     /// Waits until an interstitial and a rewarded advertisement are loaded.
     void WaitLoaded() {
-        StepUntil([this] {
-            return manager().IsInterstitialAdsReady() && manager().IsVideoAdsReady();
-        });
+        StepUntil(
+            [this] { return manager().IsInterstitialAdsReady() && manager().IsVideoAdsReady(); });
     }
     std::vector<sdk::EventRow> Rows(const std::string& service, const std::string& name = "") {
         std::vector<sdk::EventRow> out;
