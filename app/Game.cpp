@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "base/TG_AdManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -26,6 +27,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "scenes/MainGameScene.h"
+#include "sdk/UrlOpener.h"
 
 namespace app {
 namespace {
@@ -211,8 +213,12 @@ int RunGame(const Options& options) {
         app::MakeServiceSettings(options.dataDir, options.remoteConfigFile);
     if (options.sampleConversion)
         serviceSettings.attribution.conversion = sdk::ConversionPayload::Sample;
+    app::ApplyAdModes(serviceSettings, options.adNetworkMode, options.consentMode);
+    // Only a player at the window may be sent to the browser (the store page).
+    sdk::UrlOpener::SetBrowserAllowed(options.host == HostKind::Window);
     runtime.sceneManager().Register("Loading", [serviceSettings](engine::Scene& scene) {
         services::InstallServices(scene, serviceSettings);
+        scene.CreateObject("TG_AdManager")->AddComponent<base::TG_AdManager>();
         BuildBootScene(scene);
     });
     runtime.sceneManager().LoadScene("Loading");

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace app {
 namespace {
@@ -20,6 +21,11 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     std::string a = text.substr(0, x), b = text.substr(x + 1);
     if (!ParseNumber(a.c_str(), w) || !ParseNumber(b.c_str(), h)) return false;
     return w >= 16 && h >= 16 && w <= 8192 && h <= 8192;
+}
+bool IsOneOf(const char* v, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (std::strcmp(v, n) == 0) return true;
+    return false;
 }
 }  // namespace
 
@@ -49,6 +55,11 @@ std::string Usage() {
            "    [--service S] [--name N]  only the events of service S and of name N\n"
            "  --debug-log           also write the lines that report normal operation\n"
            "  --sample-conversion   attribution reports a sample paid install\n"
+           "  --print-ad-log        print the ad network's and consent platform's logs and exit\n"
+           "  --ad-network MODE     ad network stand-in: normal, offline, no-fill, slow, timeout, "
+           "error\n"
+           "  --consent MODE        consent platform stand-in: normal, offline, form-error, "
+           "outside-eea\n"
            "  --help                this text\n";
 }
 
@@ -122,6 +133,25 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             out.debugLog = true;
         } else if (arg == "--sample-conversion") {
             out.sampleConversion = true;
+        } else if (arg == "--print-ad-log") {
+            out.printAdLog = true;
+        } else if (arg == "--ad-network") {
+            if (!value(v)) return false;
+            out.adNetworkMode = v;
+            if (!IsOneOf(v, {"normal", "offline", "no-fill", "slow", "timeout", "error"})) {
+                error =
+                    "--ad-network needs normal, offline, no-fill, slow, timeout or error, got '" +
+                    std::string(v) + "'";
+                return false;
+            }
+        } else if (arg == "--consent") {
+            if (!value(v)) return false;
+            out.consentMode = v;
+            if (!IsOneOf(v, {"normal", "offline", "form-error", "outside-eea"})) {
+                error = "--consent needs normal, offline, form-error or outside-eea, got '" +
+                        std::string(v) + "'";
+                return false;
+            }
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             out.screenshot = v;

@@ -29,6 +29,12 @@ struct Options {
     std::string eventLogName;     ///< --name: print only events of this name
     bool debugLog = false;        ///< --debug-log: lines about normal operation too
     bool sampleConversion = false;  ///< attribution delivers a sample paid install
+    /// Print the ad network's and consent platform's logs and exit.
+    bool printAdLog = false;
+    /// How the ad network stand-in answers: normal, offline, no-fill, slow, timeout, error.
+    std::string adNetworkMode = "normal";
+    /// How the consent platform stand-in answers: normal, offline, form-error, outside-eea.
+    std::string consentMode = "normal";
     bool help = false;
 };
 

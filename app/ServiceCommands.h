@@ -21,4 +21,12 @@ int PrintEventLog(const std::string& dataDir, std::FILE* out = stdout);
 int PrintEventLog(const std::string& dataDir, const std::string& service, const std::string& name,
                   std::FILE* out = stdout);
 
+/// Prints the rows of the ad network ("ad_network") and the consent platform
+/// ("consent_platform") from the log in `dataDir`, one JSON line each.
+int PrintAdLog(const std::string& dataDir, std::FILE* out = stdout);
+
+/// The stand-ins' switches by the names of the command line (--ad-network, --consent).
+void ApplyAdModes(services::ServiceSettings& settings, const std::string& networkMode,
+                  const std::string& consentMode);
+
 }  // namespace app

@@ -22,5 +22,6 @@ int main(int argc, char** argv) {
     }
     if (options.printEventLog)
         return app::PrintEventLog(options.dataDir, options.eventLogService, options.eventLogName);
+    if (options.printAdLog) return app::PrintAdLog(options.dataDir);
     return app::RunGame(options);
 }

@@ -5,6 +5,7 @@
 #include "base/GameManager.h"
 #include "base/PlayerData.h"
 #include "base/SoundManager.h"
+#include "base/WinAds.h"
 #include "board/GameController.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
@@ -82,6 +83,7 @@ void EndCard::Show() {
 }
 
 void EndCard::ShowWin(int starCount, std::int32_t score) {
+    won_ = true;
     title->text = "Level complete";
     detail->text = "Score " + std::to_string(score);
     buttonLabel->text = "Play again";
@@ -101,6 +103,7 @@ void EndCard::ShowWin(int starCount, std::int32_t score) {
 }
 
 void EndCard::ShowLose(bool forceGameOver) {
+    won_ = false;
     title->text = forceGameOver ? "Level failed" : "Out of moves";
     const board::GameController* board = board::GameController::Instance;
     detail->text =
@@ -123,7 +126,14 @@ void EndCard::Restart() {
     base::PlaySound(base::TypeAudio::Eff_ButtonClick);
     // The sound manager outlives the level; the win track must not follow into the retry.
     if (auto* sound = base::SoundManager::Instance) sound->StopSound(base::TypeAudio::BG_Win);
-    engine::Runtime::Current().sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
+    auto load = [] {
+        engine::Runtime::Current().sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
+    };
+    if (!won_ || !base::WinAds::OfferOnNext()) {
+        load();
+        return;
+    }
+    engine::Tweens::DelayedCall(base::WinAds::kDelayAfterShownOnNext, load, &gameObject());
 }
 
 }  // namespace screens

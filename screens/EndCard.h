@@ -49,6 +49,7 @@ public:
 private:
     void Show();
     bool restarting_ = false;
+    bool won_ = false;
 };
 
 }  // namespace screens

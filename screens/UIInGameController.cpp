@@ -4,6 +4,7 @@
 #include "base/GameManager.h"
 #include "base/PlayerData.h"
 #include "base/SoundManager.h"
+#include "base/WinAds.h"
 #include "board/GameController.h"
 #include "board/ObjectInstanceManager.h"
 #include "engine/core/Log.h"
@@ -62,8 +63,17 @@ void UIInGameController::ShowVictory() {
     if (base::PlayerData::GetNumberStar(level) < stars)
         base::PlayerData::SetNumberStar(level, stars);
     if (firstWin) base::EventTracking::LogLevelWonAppFlyer(level);
-    if (endCard) endCard->ShowWin(stars, board ? board->currentScore : 0);
     base::EventTracking::LogEventGameWin(LevelEnd(level));
+    if (!endCard) return;
+    base::WinAds::CountWin();
+    const std::int32_t score = board ? board->currentScore : 0;
+    if (!base::WinAds::OfferBeforeWinScreen()) {
+        endCard->ShowWin(stars, score);
+        return;
+    }
+    engine::Tweens::DelayedCall(
+        base::WinAds::kDelayAfterShownBefore,
+        [this, stars, score] { endCard->ShowWin(stars, score); }, &gameObject());
 }
 
 base::LevelEndValues UIInGameController::LevelEnd(int level) const {

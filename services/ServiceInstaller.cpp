@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Scene.h"
 #include "services/ServiceHost.h"
+#include "services/ads/AdsManager.h"
 #include "services/config/RemoteConfigController.h"
 #include "sdk/StandIn.h"
 #include "services/analytics/FacebookController.h"
@@ -43,6 +44,8 @@ engine::GameObject* InstallServices(engine::Scene& loadingScene, const ServiceSe
     loadingScene.CreateObject("FacebookController", &root->transform)
         ->AddComponent<FacebookController>();
 
+    if (settings.withAds) InstallAds(loadingScene, &root->transform, settings.ads);
+
     // Added last: its creation step registers the services found under it.
     KernelSettings kernel;
     kernel.fireBase = fireBase;
@@ -54,6 +57,7 @@ void ResetServiceState() {
     Kernel::ResetStatics();
     RemoteConfigController::ResetStatics();
     ServiceLocator::Reset();
+    AdsManager::ResetStatics();
     DebugConsole::Clear();
     ServiceOutlets::SetAnalytics(nullptr);
     ServiceOutlets::SetAttribution(nullptr);

@@ -9,6 +9,7 @@
 #include "sdk/FacebookSdk.h"
 #include "sdk/Firebase.h"
 #include "services/analytics/AppFlyerController.h"
+#include "services/ads/AdsHost.h"
 #include "services/config/RemoteConfigDefaultsLoader.h"
 
 namespace engine {
@@ -30,6 +31,9 @@ struct ServiceSettings {
     double fetchLatencySeconds = 0.25;
     std::string defaultsResource = kRemoteConfigControllerResource;
     std::string databaseResource = kDefaultRemoteDatabaseResource;
+    /// Advertising: the ads manager, its adapter and the ad network and consent stand-ins.
+    bool withAds = true;
+    AdsSettings ads;
 
     /// How the stand-ins of the analytics backend, attribution and social login answer.
     sdk::FirebaseSettings firebase;
