@@ -70,16 +70,9 @@ MainGameValues MainGameValues::Read(const engine::JsonField& root) {
 }
 
 MainGameValues MainGameValues::Load(const std::string& resource) {
-    engine::JsonError jsonError;
-    std::optional<engine::Json> json = engine::LoadJsonResource(resource, &jsonError);
-    if (!json) {
-        engine::Log::Error(jsonError.ToString() + " (the level scene keeps its built-in values)");
-        return {};
-    }
-    engine::FieldReport report(engine::Resources::FileName(resource));
-    MainGameValues values = Read(engine::JsonField(*json, report));
-    for (const std::string& problem : report.problems())
-        engine::Log::Error(problem + " (the built-in values stay in force)");
+    MainGameValues values;
+    engine::ReadDesignerValues(resource, "the level scene",
+                               [&](const engine::JsonField& root) { values = Read(root); });
     return values;
 }
 
