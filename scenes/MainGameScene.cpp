@@ -25,6 +25,7 @@
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneManager.h"
 #include "progression/LevelOpening.h"
+#include "progression/LiveManager.h"
 #include "screens/Hud.h"
 #include "shooter/LauncherScene.h"
 
@@ -90,6 +91,8 @@ void BuildMainGameScene(engine::Scene& scene, MainGameSetup setup) {
 
     auto* registry =
         scene.CreateObject("ObjectInstanceManager")->AddComponent<board::ObjectInstanceManager>();
+    // The life of a level left by quitting the app is taken through the lives part.
+    scene.CreateObject("LevelLives")->AddComponent<progression::LevelLives>();
 
     engine::GameObject* boardObject = scene.CreateObject("Map");
     boardObject->transform.SetPosition({0.f, own.mapY});
