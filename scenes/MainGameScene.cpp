@@ -25,7 +25,9 @@
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneManager.h"
 #include "progression/LevelOpening.h"
+#include "progression/LoadingManager.h"
 #include "progression/LiveManager.h"
+#include "scenes/FlowScenes.h"
 #include "screens/Hud.h"
 #include "shooter/LauncherScene.h"
 
@@ -138,6 +140,9 @@ void BuildMainGameScene(engine::Scene& scene) {
 
 void RegisterScenes(engine::SceneManager& scenes) {
     if (scenes.IsRegistered(base::GameManager::SCENE_MAINSCENE)) return;
+    scenes.Register(base::GameManager::SCENE_HOME, [](engine::Scene& scene) { BuildHomeScene(scene); });
+    scenes.Register(base::GameManager::SCENE_SELECTMAP,
+                    [](engine::Scene& scene) { BuildSelectLevelScene(scene); });
     scenes.Register(base::GameManager::SCENE_MAINSCENE, [](engine::Scene& scene) {
         std::optional<board::LevelFile>& pending = PendingLevel();
         if (pending) {
@@ -147,6 +152,7 @@ void RegisterScenes(engine::SceneManager& scenes) {
             BuildMainGameScene(scene);
         }
         scene.CreateObject("LevelOpening")->AddComponent<progression::LevelOpening>();
+        scene.CreateObject("Uncover")->AddComponent<progression::UncoverWhenBoardReady>();
     });
 }
 

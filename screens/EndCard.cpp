@@ -1,5 +1,6 @@
 #include "screens/EndCard.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/GameManager.h"
@@ -11,6 +12,8 @@
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
+#include "progression/LiveManager.h"
+#include "progression/LoadingManager.h"
 #include "screens/HudArt.h"
 #include "screens/UiKit.h"
 
@@ -56,10 +59,10 @@ EndCard* EndCard::Build(engine::Scene& scene) {
     card->detail->outline = false;
 
     engine::Image* buttonImage =
-        AddImage(p, "Button", HudArt::kButton, {0.5f, 0.5f}, {0, -170}, {340, 108});
+        AddImage(p, "EndCardButton", HudArt::kButton, {0.5f, 0.5f}, {0, -170}, {340, 108});
     buttonImage->raycastTarget = true;
     card->button = buttonImage->gameObject().AddComponent<engine::Button>();
-    card->button->AddListener([card] { card->Restart(); });
+    card->button->AddListener([card] { card->Leave(); });
     card->buttonLabel =
         AddText(buttonImage->transform(), "Label", "", 42, {0.5f, 0.5f}, {0, 5}, {320, 70});
 
@@ -72,7 +75,7 @@ bool EndCard::shown() const {
 }
 
 void EndCard::Show() {
-    restarting_ = false;
+    leaving_ = false;
     if (button) button->interactable = true;
     gameObject().SetActive(true);
     group->alpha = 0.f;
@@ -84,7 +87,8 @@ void EndCard::Show() {
 void EndCard::ShowWin(int starCount, std::int32_t score) {
     title->text = "Level complete";
     detail->text = "Score " + std::to_string(score);
-    buttonLabel->text = "Play again";
+    buttonLabel->text = "Next";
+    mode_ = Mode::Win;
     for (int i = 0; i < 3; ++i) {
         engine::Image* star = stars[static_cast<std::size_t>(i)];
         star->gameObject().SetActive(true);
@@ -105,7 +109,8 @@ void EndCard::ShowLose(bool forceGameOver) {
     const board::GameController* board = board::GameController::Instance;
     detail->text =
         "Level " + std::to_string(board ? board->mapID : base::PlayerData::CurrentLevel());
-    buttonLabel->text = "Try again";
+    buttonLabel->text = "Continue";
+    mode_ = Mode::Lose;
     // A lost level earns no star, whatever the score reached.
     for (engine::Image* star : stars) {
         star->gameObject().SetActive(true);
@@ -116,14 +121,37 @@ void EndCard::ShowLose(bool forceGameOver) {
     base::PlaySound(base::TypeAudio::Eff_UIPopupLose);
 }
 
-void EndCard::Restart() {
-    if (restarting_) return;
-    restarting_ = true;
+void EndCard::ShowLoadError(const std::string& message) {
+    mode_ = Mode::LoadError;
+    title->text = "Level not available";
+    detail->text = message;
+    detail->fontSize = 26;
+    detail->wrap = true;
+    detail->rectTransform().SetSizeDelta({540, 200});
+    buttonLabel->text = "Back to map";
+    for (engine::Image* star : stars) star->gameObject().SetActive(false);
+    Show();
+    base::PlaySound(base::TypeAudio::Eff_UIPopupOpen);
+}
+
+void EndCard::Leave() {
+    if (leaving_) return;
+    leaving_ = true;
     button->interactable = false;
     base::PlaySound(base::TypeAudio::Eff_ButtonClick);
-    // The sound manager outlives the level; the win track must not follow into the retry.
+    // The sound manager outlives the level; the win track must not follow onto the map.
     if (auto* sound = base::SoundManager::Instance) sound->StopSound(base::TypeAudio::BG_Win);
-    engine::Runtime::Current().sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
+    const board::GameController* board = board::GameController::Instance;
+    const int level = board ? board->mapID : base::PlayerData::CurrentLevel();
+    if (mode_ == Mode::Win) {
+        // The map walks the avatar on to the next level and opens its popup.
+        base::PlayerData::CurrentLevel(std::min(level + 1, base::GameDefine::MAX_LEVEL));
+        base::GameManager::NEXT_LEVEL = true;
+    } else if (mode_ == Mode::Lose) {
+        progression::LiveManager::MinusLive();
+        base::PlayerData::retryOnLose = true;
+    }
+    progression::LoadingManager::Load(base::GameManager::SCENE_SELECTMAP);
 }
 
 }  // namespace screens
