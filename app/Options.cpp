@@ -46,6 +46,7 @@ std::string Usage() {
            "  --print-catalogue     print the bubble catalogue as JSON and exit\n"
            "  --remote-config FILE  JSON file that plays the remote-configuration server\n"
            "  --print-event-log     print the service layer's event log as JSON lines and exit\n"
+           "  --session FILE        play a scripted session headless, print its transcript as JSON\n"
            "  --help                this text\n";
 }
 
@@ -83,6 +84,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         } else if (arg == "--data-dir") {
             if (!value(v)) return false;
             out.dataDir = v;
+            out.dataDirGiven = true;
         } else if (arg == "--content-dir") {
             if (!value(v)) return false;
             out.contentDir = v;
@@ -109,6 +111,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             out.remoteConfigFile = v;
         } else if (arg == "--print-event-log") {
             out.printEventLog = true;
+        } else if (arg == "--session") {
+            if (!value(v)) return false;
+            out.sessionScript = v;
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             out.screenshot = v;

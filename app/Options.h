@@ -25,6 +25,8 @@ struct Options {
     bool printCatalogue = false;
     std::string remoteConfigFile;  ///< JSON file that plays the remote-configuration server
     bool printEventLog = false;
+    std::string sessionScript;  ///< --session FILE: play a scripted session, print its transcript
+    bool dataDirGiven = false;
     bool help = false;
 };
 

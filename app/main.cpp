@@ -6,6 +6,7 @@
 #include "app/Options.h"
 #include "app/Game.h"
 #include "app/ServiceCommands.h"
+#include "app/Session.h"
 #include "app/Simulation.h"
 
 int main(int argc, char** argv) {
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.printEventLog) return app::PrintEventLog(options.dataDir);
+    if (!options.sessionScript.empty()) return app::RunSession(options, stdout, stderr);
     return app::RunGame(options);
 }
