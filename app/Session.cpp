@@ -294,7 +294,16 @@ void Session::Poll() {
     const std::string popup = map ? screens::UISelectLevelController::PopupName(map->showPopup) : "";
     if (popup != popup_) {
         if (!popup_.empty()) Record({{"type", "popup"}, {"popup", popup_}, {"shown", false}});
-        if (!popup.empty()) Record({{"type", "popup"}, {"popup", popup}, {"shown", true}});
+        if (!popup.empty()) {
+            Json e{{"type", "popup"}, {"popup", popup}, {"shown", true}};
+            // The level popup names its level and whether the map shows that level open.
+            if (map->showPopup == screens::UISelectLevelController::ShowPopup::SelectLevel) {
+                const int level = engine::PrefStore::Default().GetInt(base::PlayerData::LEVEL, 1);
+                e["levelNumber"] = level;
+                e["levelOpen"] = progression::LevelSelectButton::IsOpen(level);
+            }
+            Record(e);
+        }
         popup_ = popup;
     }
     const auto* inGame = screens::UIInGameController::Instance;

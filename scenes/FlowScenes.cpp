@@ -249,19 +249,19 @@ void BuildSelectLevelScene(engine::Scene& scene) {
         button->btnSprites = {FlowArt::kButtonOpen, FlowArt::kButtonLocked};
         button->starSprites = {FlowArt::kStarOn, FlowArt::kStarOff};
         button->sprButton = obj->AddComponent<engine::SpriteRenderer>();
-        button->sprButton->size = {1.3f, 1.3f};
+        button->sprButton->size = {1.2f, 1.2f};
         button->sprButton->sortingOrder = 10;
-        obj->AddComponent<engine::BoxCollider2D>()->SetSize({1.3f, 1.3f});
+        obj->AddComponent<engine::BoxCollider2D>()->SetSize({1.2f, 1.2f});
         engine::GameObject* number = parent.gameObject().scene().CreateObject("Number", &obj->transform);
         number->transform.SetLocalPosition({0, 0.02f});
         button->levelNumber = number->AddComponent<engine::TextMesh>();
         button->levelNumber->fontSize = 40;
-        button->levelNumber->characterSize = 1.3f;
+        button->levelNumber->characterSize = 1.2f;
         button->levelNumber->outline = true;
         button->levelNumber->outlineColor = {0.42f, 0.16f, 0.05f, 1};
         button->levelNumber->sortingOrder = 12;
         engine::GameObject* stars = parent.gameObject().scene().CreateObject("Stars", &obj->transform);
-        stars->transform.SetLocalPosition({0, -0.72f});
+        stars->transform.SetLocalPosition({0, -0.62f});
         button->starObj = stars;
         for (int i = 0; i < 3; ++i) {
             engine::GameObject* star = parent.gameObject().scene().CreateObject("Star", &stars->transform);

@@ -35,6 +35,7 @@ constexpr engine::Color kInk{0.30f, 0.20f, 0.55f, 1.f};
 constexpr const char* kChestBase = "map_chest_base";
 constexpr const char* kChestLid = "map_chest_lid";
 constexpr const char* kPill = "map_pill";
+constexpr const char* kLock = "map_lock";
 
 void RegisterArt() {
     namespace paint = engine::paint;
@@ -43,6 +44,7 @@ void RegisterArt() {
                                                    8, {0.98f, 0.78f, 0.28f, 1}));
     cache.Register(kChestLid, paint::PanelPicture(230, 80, 30, {{0.92f, 0.60f, 0.26f, 1}, {0.66f, 0.36f, 0.14f, 1}},
                                                   8, {0.98f, 0.78f, 0.28f, 1}));
+    cache.Register(kLock, paint::IconPicture(paint::Icon::Lock, 128, {0.96f, 0.94f, 1.f, 1}));
     cache.Register(kPill, paint::PanelPicture(200, 72, 36, {{0.20f, 0.14f, 0.45f, 0.9f}, {0.12f, 0.08f, 0.30f, 0.9f}},
                                               4, {0.98f, 0.78f, 0.28f, 1}));
 }
@@ -147,7 +149,7 @@ UISelectLevelController* UISelectLevelController::Build(engine::Scene& scene) {
                            {1.f, 0.9f, 0.3f, 1.f})->gameObject();
     engine::RectTransform& locked = AddNode(chest.transform(), "ChestLocked", {0.5f, 0.5f}, {}, {240, 200});
     AddImage(locked.transform(), "Cover", "", {0.5f, 0.5f}, {}, {240, 200}, {0.1f, 0.08f, 0.2f, 0.55f});
-    AddImage(locked.transform(), "Lock", "", {0.5f, 0.5f}, {0, 20}, {0, 0});
+    AddImage(locked.transform(), "Lock", kLock, {0.5f, 0.5f}, {0, 25}, {90, 90});
     AddText(locked.transform(), "Label", "From level 8", 30, {0.5f, 0.5f}, {0, -20}, {240, 50});
     ui->chestLocked = &locked.gameObject();
     const char* giftText[2] = {"Extra bubble", "+3 moves"};

@@ -31,7 +31,7 @@ using progression::LiveManager;
 constexpr std::int64_t kSecond = LiveManager::TICKS_IN_SECONDS;
 constexpr std::int64_t kMinute = LiveManager::TICK_IN_MINUTES;
 // 2026-03-01 09:00, local.
-constexpr std::int64_t kStart = 639'078'804'000'000'000LL;
+constexpr std::int64_t kStart = 639'079'524'000'000'000LL;
 
 std::int64_t StoredStamp() {
     return services::PlayerPrefLong(PlayerData::TIME_STAMP).Value();
