@@ -1,4 +1,5 @@
 #include "progression/LevelSelectButtonSpawner.h"
+#include "base/SingleInstance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,11 +39,7 @@ void MoveTo(std::vector<T*>& from, std::vector<T*>& to, T* item) {
 LevelSelectButtonSpawner* LevelSelectButtonSpawner::Instance = nullptr;
 
 void LevelSelectButtonSpawner::Awake() {
-    if (Instance && Instance != this) {
-        engine::Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
+    if (!base::ClaimInstance(Instance, this, false)) return;
     maxChapterCount = base::GameDefine::MAX_LEVEL / values.levelPerChapter;
 }
 

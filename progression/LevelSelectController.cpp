@@ -1,4 +1,5 @@
 #include "progression/LevelSelectController.h"
+#include "base/SingleInstance.h"
 
 #include <algorithm>
 
@@ -32,13 +33,8 @@ bool ScreenBusy() {
 LevelSelectController* LevelSelectController::Instance = nullptr;
 
 void LevelSelectController::Awake() {
-    if (Instance && Instance != this) {
-        duplicate_ = true;
-        engine::Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    sdk::Platform::SetTargetFrameRate(60);
+    duplicate_ = !base::ClaimInstance(Instance, this, false);
+    if (!duplicate_) sdk::Platform::SetTargetFrameRate(60);
 }
 
 void LevelSelectController::OnDestroy() {

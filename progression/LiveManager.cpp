@@ -1,4 +1,5 @@
 #include "progression/LiveManager.h"
+#include "base/SingleInstance.h"
 
 #include <algorithm>
 
@@ -73,13 +74,7 @@ void LiveManager::ResetState() {
 }
 
 void LiveManager::Awake() {
-    if (Instance && Instance != this) {
-        duplicate_ = true;
-        engine::Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    engine::DontDestroyOnLoad(&gameObject());
+    duplicate_ = !base::ClaimInstance(Instance, this, true);
 }
 
 void LiveManager::Update() {

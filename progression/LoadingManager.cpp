@@ -1,4 +1,5 @@
 #include "progression/LoadingManager.h"
+#include "base/SingleInstance.h"
 
 #include "base/GameManager.h"
 #include "base/SoundManager.h"
@@ -90,13 +91,7 @@ LoadingManager* LoadingManager::Build(engine::Scene& scene) {
 
 void LoadingManager::Awake() {
     sdk::Platform::SetTargetFrameRate(60);
-    if (Instance && Instance != this) {
-        duplicate_ = true;
-        engine::Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    engine::DontDestroyOnLoad(&gameObject());
+    duplicate_ = !base::ClaimInstance(Instance, this, true);
 }
 
 void LoadingManager::OnDestroy() {

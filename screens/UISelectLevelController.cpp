@@ -186,23 +186,12 @@ UISelectLevelController* UISelectLevelController::Build(engine::Scene& scene) {
     engine::RectTransform& settings = AddPopup(popups.transform(), "SettingsPopup", "Settings", {600, 700}, nullptr,
                                                [ui] { ui->HideSetting(); });
     ui->popupSettings = &settings;
-    engine::Button* sound = AddButton(settings.transform(), "SettingsSound", "", {0.5f, 0.5f}, {0, 160}, {420, 100}, [ui] {
-        if (auto* m = base::SoundManager::Instance) {
-            if (PlayerData::GetSound()) m->SetSoundOff(); else m->SetSoundOn();
-        } else {
-            PlayerData::SetSound(PlayerData::GetSound() ? 0 : 1);
-        }
-        ui->RefreshSettingLabels();
-    });
+    // Each switch goes through the sound manager when there is one, so that it is heard at once.
+    engine::Button* sound = AddButton(settings.transform(), "SettingsSound", "", {0.5f, 0.5f}, {0, 160},
+                                      {420, 100}, [ui] { ui->ToggleSetting(true); });
     ui->soundLabel = sound->gameObject().GetComponentInChildren<engine::Text>();
-    engine::Button* music = AddButton(settings.transform(), "SettingsMusic", "", {0.5f, 0.5f}, {0, 40}, {420, 100}, [ui] {
-        if (auto* m = base::SoundManager::Instance) {
-            if (PlayerData::GetMusic()) m->SetMusicOff(); else m->SetMusicOn();
-        } else {
-            PlayerData::SetMusic(PlayerData::GetMusic() ? 0 : 1);
-        }
-        ui->RefreshSettingLabels();
-    });
+    engine::Button* music = AddButton(settings.transform(), "SettingsMusic", "", {0.5f, 0.5f}, {0, 40},
+                                      {420, 100}, [ui] { ui->ToggleSetting(false); });
     ui->musicLabel = music->gameObject().GetComponentInChildren<engine::Text>();
     AddButton(settings.transform(), "SettingsPolicy", "Privacy policy", {0.5f, 0.5f}, {0, -80}, {420, 100}, [] {
         if (auto* loading = progression::LoadingManager::Instance) loading->OpenPolicyClick();
@@ -241,6 +230,19 @@ bool UISelectLevelController::GiftShown() const {
     for (const engine::RectTransform* gift : chestGifts)
         if (gift && gift->gameObject().activeSelf()) return true;
     return false;
+}
+
+void UISelectLevelController::ToggleSetting(bool sound) {
+    const bool on = sound ? PlayerData::GetSound() != 0 : PlayerData::GetMusic() != 0;
+    if (auto* m = base::SoundManager::Instance) {
+        if (sound) on ? m->SetSoundOff() : m->SetSoundOn();
+        else on ? m->SetMusicOff() : m->SetMusicOn();
+    } else if (sound) {
+        PlayerData::SetSound(on ? 0 : 1);
+    } else {
+        PlayerData::SetMusic(on ? 0 : 1);
+    }
+    RefreshSettingLabels();
 }
 
 void UISelectLevelController::RefreshSettingLabels() {

@@ -116,6 +116,8 @@ private:
     void ShowFinger(int index);
     void HideFinger();
     void RefreshSettingLabels();
+    /// Sound effects (or music) on or off.
+    void ToggleSetting(bool sound);
     engine::GameObject* fingerTimer_ = nullptr;
 };
 

@@ -22,6 +22,18 @@ using screens::EndCard;
 class EndCardTest : public HudTest {
 protected:
     EndCard* card() const { return inGame() ? inGame()->endCard : nullptr; }
+    /// The map, as far as these tests go: it notes that it was loaded.
+    void RegisterMap() {
+        scene.runtime().sceneManager().Register(base::GameManager::SCENE_SELECTMAP,
+                                                [this](engine::Scene& s) { loaded = s.name(); });
+    }
+    /// Taps the card's button and lets the next scene load.
+    void Leave() {
+        Seconds(0.6f);
+        Tap(card()->button->gameObject().GetComponent<engine::Image>()->rectTransform());
+        Step(8);
+    }
+    std::string loaded;
 };
 
 TEST_F(EndCardTest, TheLastLandingLeadsToTheVictoryCardWithTheStarsKept) {
@@ -67,9 +79,7 @@ TEST_F(EndCardTest, TheLastLandingLeadsToTheVictoryCardWithTheStarsKept) {
 }
 
 TEST_F(EndCardTest, ALossTakesALifeAndLeadsBackToTheMapWithThisLevelsPopup) {
-    std::string loaded;
-    scene.runtime().sceneManager().Register(base::GameManager::SCENE_SELECTMAP,
-                                            [&loaded](engine::Scene& s) { loaded = s.name(); });
+    RegisterMap();
     board::GameController* board = Open(Level("type_3", 2, 20));
     ASSERT_TRUE(board && board->ready()) << board::GameController::LoadError();
     base::PlayerData::retryOnLose = false;
@@ -80,10 +90,7 @@ TEST_F(EndCardTest, ALossTakesALifeAndLeadsBackToTheMapWithThisLevelsPopup) {
     EXPECT_EQ(card()->title->text, "Out of moves");
     EXPECT_EQ(card()->buttonLabel->text, "Continue");
     EXPECT_EQ(base::PlayerData::GetLives(), 5) << "the life goes when the level is left";
-    Seconds(0.6f);
-
-    Tap(card()->button->gameObject().GetComponent<engine::Image>()->rectTransform());
-    Step(8);
+    Leave();
     EXPECT_EQ(loaded, base::GameManager::SCENE_SELECTMAP);
     EXPECT_EQ(base::PlayerData::GetLives(), 4);
     EXPECT_TRUE(base::PlayerData::retryOnLose) << "the map reopens this level's popup";
@@ -92,18 +99,14 @@ TEST_F(EndCardTest, ALossTakesALifeAndLeadsBackToTheMapWithThisLevelsPopup) {
 }
 
 TEST_F(EndCardTest, AWinGoesOnToTheNextLevelOnTheMap) {
-    std::string loaded;
-    scene.runtime().sceneManager().Register(base::GameManager::SCENE_SELECTMAP,
-                                            [&loaded](engine::Scene& s) { loaded = s.name(); });
+    RegisterMap();
     Open(Level("type_3", 2, 20));
     base::PlayerData::CurrentLevel(1);
     inGame()->ShowVictory();
     ASSERT_TRUE(card()->shown());
     EXPECT_EQ(card()->buttonLabel->text, "Next");
     EXPECT_EQ(base::PlayerData::BestLevelFinish(), 1) << "level 1 is no better than the start";
-    Seconds(0.6f);
-    Tap(card()->button->gameObject().GetComponent<engine::Image>()->rectTransform());
-    Step(8);
+    Leave();
     EXPECT_EQ(loaded, base::GameManager::SCENE_SELECTMAP);
     EXPECT_EQ(base::PlayerData::CurrentLevel(), 2);
     EXPECT_TRUE(base::GameManager::NEXT_LEVEL) << "the map walks the avatar on";
@@ -112,9 +115,7 @@ TEST_F(EndCardTest, AWinGoesOnToTheNextLevelOnTheMap) {
 }
 
 TEST_F(EndCardTest, ALevelThatCannotBeOpenedSaysWhyAndLeadsBackToTheMap) {
-    std::string loaded;
-    scene.runtime().sceneManager().Register(base::GameManager::SCENE_SELECTMAP,
-                                            [&loaded](engine::Scene& s) { loaded = s.name(); });
+    RegisterMap();
     boardtest::ContentDir content;
     content.Remove("Levels/level_0.json");
     scene.Open(1);
@@ -125,9 +126,7 @@ TEST_F(EndCardTest, ALevelThatCannotBeOpenedSaysWhyAndLeadsBackToTheMap) {
     EXPECT_NE(card()->detail->text.find("Levels/level_0"), std::string::npos) << card()->detail->text;
     EXPECT_TRUE(card()->detail->wrap) << "a long message stays on the card";
     EXPECT_EQ(card()->buttonLabel->text, "Back to map");
-    Seconds(0.6f);
-    Tap(card()->button->gameObject().GetComponent<engine::Image>()->rectTransform());
-    Step(8);
+    Leave();
     EXPECT_EQ(loaded, base::GameManager::SCENE_SELECTMAP);
     EXPECT_EQ(base::PlayerData::GetLives(), 5) << "a level that never opened costs no life";
 }
