@@ -276,6 +276,23 @@ TEST_F(MapTest, PlayWithLivesLoadsTheLevelAndWithNoneOpensMoreLivesAndComesBack)
     EXPECT_EQ(levelLoads, 1);
 }
 
+TEST_F(MapTest, ARefillPaidOutFliesTheHeartsInAndFillsTheLives) {
+    PlayerData::SetLives(2);
+    OpenMap();
+    TapButton("AddLive");
+    Seconds(0.6f);
+    ASSERT_EQ(ui()->showPopup, Popup::MoreLives);
+    ui()->Reward();  // as the advertisement's payout would
+    ui()->Reward();  // once at a time
+    EXPECT_TRUE(ui()->rewardProcessing);
+    Seconds(1.f);
+    EXPECT_EQ(PlayerData::GetLives(), 2) << "the lives are set when the hearts have arrived";
+    Seconds(1.5f);
+    EXPECT_EQ(PlayerData::GetLives(), 5);
+    EXPECT_FALSE(ui()->rewardProcessing);
+    EXPECT_EQ(ui()->showPopup, Popup::None);
+}
+
 TEST_F(MapTest, AWonNewLevelWalksTheAvatarAndOpensItsPopupAReplayPlacesItAtOnce) {
     PlayerData::CurrentLevel(2);
     base::GameManager::NEXT_LEVEL = true;
