@@ -127,7 +127,8 @@ void EndCard::ShowLoadError(const std::string& message) {
     detail->text = message;
     detail->fontSize = 26;
     detail->wrap = true;
-    detail->rectTransform().SetSizeDelta({540, 200});
+    detail->rectTransform().SetSizeDelta({540, 220});
+    detail->rectTransform().SetAnchoredPosition({0, 50});
     buttonLabel->text = "Back to map";
     for (engine::Image* star : stars) star->gameObject().SetActive(false);
     Show();
