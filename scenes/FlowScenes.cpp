@@ -136,8 +136,9 @@ void BuildHomeScene(engine::Scene& scene) {
         Picture(scene, "Cloud", FlowArt::kCloud, &layer->transform, {x, 4.f + 6.f * float(i)},
                 {4.f + float(i % 3), 2.f + 0.5f * float(i % 3)}, -90 + i);
     }
-    Picture(scene, "Hill", FlowArt::kHill, nullptr, {-4, -7.5f}, {14, 7}, -20);
-    Picture(scene, "Hill", FlowArt::kHill, nullptr, {5, -8.f}, {13, 6.5f}, -19);
+    // The hills reach below the lowest view of the tallest phones.
+    Picture(scene, "Hill", FlowArt::kHill, nullptr, {-4, -8.5f}, {14, 9}, -20);
+    Picture(scene, "Hill", FlowArt::kHill, nullptr, {5, -9.f}, {13, 8.5f}, -19);
     engine::GameObject* trees1 = scene.CreateObject("GroupTree_1");
     engine::GameObject* trees2 = scene.CreateObject("GroupTree_2");
     for (int i = 0; i < 3; ++i) {
