@@ -189,10 +189,10 @@ UISelectLevelController* UISelectLevelController::Build(engine::Scene& scene) {
     // Each switch goes through the sound manager when there is one, so that it is heard at once.
     engine::Button* sound = AddButton(settings.transform(), "SettingsSound", "", {0.5f, 0.5f}, {0, 160},
                                       {420, 100}, [ui] { ui->ToggleSetting(true); });
-    ui->soundLabel = sound->gameObject().GetComponentInChildren<engine::Text>();
+    ui->soundLabel = sound->gameObject().GetComponentInChildren<engine::Text>(true);
     engine::Button* music = AddButton(settings.transform(), "SettingsMusic", "", {0.5f, 0.5f}, {0, 40},
                                       {420, 100}, [ui] { ui->ToggleSetting(false); });
-    ui->musicLabel = music->gameObject().GetComponentInChildren<engine::Text>();
+    ui->musicLabel = music->gameObject().GetComponentInChildren<engine::Text>(true);
     AddButton(settings.transform(), "SettingsPolicy", "Privacy policy", {0.5f, 0.5f}, {0, -80}, {420, 100}, [] {
         if (auto* loading = progression::LoadingManager::Instance) loading->OpenPolicyClick();
     }, 36);

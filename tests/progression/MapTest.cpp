@@ -276,6 +276,22 @@ TEST_F(MapTest, PlayWithLivesLoadsTheLevelAndWithNoneOpensMoreLivesAndComesBack)
     EXPECT_EQ(levelLoads, 1);
 }
 
+TEST_F(MapTest, TheSettingsSwitchSoundAndMusicAndSayWhichIsOn) {
+    OpenMap();
+    TapButton("Settings");
+    Seconds(0.6f);
+    ASSERT_EQ(ui()->showPopup, Popup::Settings);
+    EXPECT_EQ(ui()->soundLabel->text, "Sound: on");
+    EXPECT_EQ(ui()->musicLabel->text, "Music: on");
+    TapButton("SettingsMusic");
+    EXPECT_EQ(PlayerData::GetMusic(), 0);
+    EXPECT_EQ(ui()->musicLabel->text, "Music: off");
+    EXPECT_EQ(ui()->soundLabel->text, "Sound: on");
+    TapButton("SettingsPopupClose");
+    Seconds(1.f);
+    EXPECT_EQ(ui()->showPopup, Popup::None);
+}
+
 TEST_F(MapTest, ARefillPaidOutFliesTheHeartsInAndFillsTheLives) {
     PlayerData::SetLives(2);
     OpenMap();
