@@ -155,7 +155,7 @@ UISelectLevelController* UISelectLevelController::Build(engine::Scene& scene) {
     const char* giftText[2] = {"Extra bubble", "+3 moves"};
     for (int i = 0; i < 2; ++i) {
         engine::RectTransform& gift = AddNode(level.transform(), std::string("Gift") + std::to_string(i), {0.5f, 0.5f},
-                                              {0, 40}, {260, 90});
+                                              {0, 110}, {260, 90});
         AddImage(gift.transform(), "Back", kPill, {0.5f, 0.5f}, {}, {260, 84});
         AddText(gift.transform(), "Label", giftText[i], 36, {0.5f, 0.5f}, {0, 2}, {240, 70});
         gift.gameObject().SetActive(false);
@@ -402,11 +402,11 @@ void UISelectLevelController::OpenBoostChest() {
         kChestGiftDelay,
         [gift] {
             gift->gameObject().SetActive(true);
-            const Vector2 rest{0, 40};
+            const Vector2 rest{0, 110};
             gift->SetAnchoredPosition(rest);
             engine::Sequence bounce = engine::Tweens::CreateSequence(&gift->gameObject());
             bounce.Append(engine::Tweens::AnchorPos(*gift, rest + Vector2{0, 200}, 0.25f));
-            bounce.Append(engine::Tweens::AnchorPos(*gift, rest + Vector2{0, 120}, 0.25f));
+            bounce.Append(engine::Tweens::AnchorPos(*gift, rest, 0.25f));
         },
         &gameObject());
     engine::Tweens::DelayedCall(
