@@ -21,9 +21,9 @@ bool StartAtLevel(engine::Runtime& runtime, int level, std::string& error) {
     }
     base::PlayerData::CurrentLevel(level);
     board::GameController::ClearLoadError();
-    // Until the level map exists there is nowhere safe to return to: the run ends and
-    // the host reports the message.
-    board::GameController::onLoadError = [rt = &runtime](const std::string&) { rt->Quit(); };
+    // The level scene shows why the level did not open and leads back to the map; the
+    // host reports the message when the run ends.
+    board::GameController::onLoadError = nullptr;
     scenes::OpenLevel(runtime.sceneManager(), board::LevelFile::Number(level));
     return true;
 }

@@ -60,6 +60,7 @@ std::string Usage() {
            "error\n"
            "  --consent MODE        consent platform stand-in: normal, offline, form-error, "
            "outside-eea\n"
+           "  --session FILE        play a scripted session headless, print its transcript as JSON\n"
            "  --help                this text\n";
 }
 
@@ -97,6 +98,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         } else if (arg == "--data-dir") {
             if (!value(v)) return false;
             out.dataDir = v;
+            out.dataDirGiven = true;
         } else if (arg == "--content-dir") {
             if (!value(v)) return false;
             out.contentDir = v;
@@ -152,6 +154,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
                         std::string(v) + "'";
                 return false;
             }
+        } else if (arg == "--session") {
+            if (!value(v)) return false;
+            out.sessionScript = v;
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             out.screenshot = v;

@@ -35,6 +35,8 @@ struct Options {
     std::string adNetworkMode = "normal";
     /// How the consent platform stand-in answers: normal, offline, form-error, outside-eea.
     std::string consentMode = "normal";
+    std::string sessionScript;  ///< --session FILE: play a scripted session, print its transcript
+    bool dataDirGiven = false;
     bool help = false;
 };
 

@@ -6,6 +6,7 @@
 #include "app/Options.h"
 #include "app/Game.h"
 #include "app/ServiceCommands.h"
+#include "app/Session.h"
 #include "app/Simulation.h"
 
 int main(int argc, char** argv) {
@@ -23,5 +24,6 @@ int main(int argc, char** argv) {
     if (options.printEventLog)
         return app::PrintEventLog(options.dataDir, options.eventLogService, options.eventLogName);
     if (options.printAdLog) return app::PrintAdLog(options.dataDir);
+    if (!options.sessionScript.empty()) return app::RunSession(options, stdout, stderr);
     return app::RunGame(options);
 }

@@ -1,4 +1,5 @@
 #include "base/SoundManager.h"
+#include "base/SingleInstance.h"
 
 #include <algorithm>
 
@@ -24,13 +25,10 @@ SoundManager::~SoundManager() {
 }
 
 void SoundManager::Awake() {
-    if (Instance && Instance != this) {
+    if (!ClaimInstance(Instance, this, true)) {
         duplicate_ = true;
-        engine::Destroy(&gameObject());
         return;
     }
-    Instance = this;
-    engine::DontDestroyOnLoad(&gameObject());
     if (!audioData) audioData = &AudioTableData::Game();
     listInputAudio = audioData->listInputAudio;
     for (const InputAudio& rec : listInputAudio) {

@@ -3,12 +3,9 @@
 // tutorial levels and the life a quit costs. The win itself is decided by the target
 // count of the head-up display.
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <string>
 
 #include "base/GameDefine.h"
-#include "base/PlayerData.h"
 #include "board/Bubble.h"
 #include "board/GameController.h"
 #include "board/LevelParts.h"
@@ -104,20 +101,6 @@ void Tint(Bubble& b, engine::Color to, bool atOnce) {
                        [render](engine::Color c) { render->color = c; }, to, kTintDuration,
                        &b.gameObject())
         .SetTarget(render);
-}
-
-// 100 ns ticks of the device's local date and time since 0001-01-01, the unit of the
-// stored life timer.
-std::int64_t LocalNowTicks() {
-    using namespace std::chrono;
-    constexpr std::int64_t kTicksAtUnixEpoch = 621355968000000000LL;
-    const auto now = system_clock::now();
-    const std::time_t seconds = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const std::int64_t sinceEpoch =
-        duration_cast<microseconds>(now.time_since_epoch()).count() * 10;
-    return kTicksAtUnixEpoch + sinceEpoch + static_cast<std::int64_t>(local.tm_gmtoff) * 10000000LL;
 }
 
 }  // namespace
@@ -219,12 +202,10 @@ void GameController::HighlightBubbles(BubbleColor color) {
 
 void GameController::OnApplicationQuit() {
     if (!ready() || base::GameState::state == State::GameWin) return;
-    if (base::PlayerData::GetUnLimitLive()) return;
-    const int lives = base::PlayerData::GetLives();
-    base::PlayerData::SetLives(lives - 1);
-    // Losing the first life of a full stock starts the refill timer.
-    if (lives >= base::PlayerData::GetMaxLive())
-        base::PlayerData::SetString(base::PlayerData::TIME_STAMP, std::to_string(LocalNowTicks()));
+    // The lives part takes it by its own rules (unlimited lives, the refill timer); a bare
+    // board without one takes none.
+    if (auto* registry = ObjectInstanceManager::Instance; registry && registry->lives)
+        registry->lives->MinusLive();
 }
 
 }  // namespace board

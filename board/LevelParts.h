@@ -1,5 +1,5 @@
 // LevelParts: the parts of the level scene above the board (the launcher, the top
-// bar, the popups), as the board and the top line see them. Those parts implement
+// bar, the popups, the lives), as the board and the top line see them. Those parts implement
 // these and enter themselves in the level's registry when they are created; the
 // board calls them through the registry and never includes them, so that the board
 // builds and runs without them (a bare board in a tool or a test).
@@ -73,6 +73,14 @@ public:
     virtual void ShowLose(bool forceGameOver) = 0;
     /// The few-moves warning.
     virtual void ShowWarningPopup() = 0;
+};
+
+/// The player's stock of lives, as the board takes one when the app quits during a level.
+class ILives {
+public:
+    virtual ~ILives() = default;
+    /// Takes one life by the rules of the lives timer.
+    virtual void MinusLive() = 0;
 };
 
 }  // namespace board

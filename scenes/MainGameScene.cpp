@@ -26,6 +26,9 @@
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneManager.h"
 #include "progression/LevelOpening.h"
+#include "progression/LoadingManager.h"
+#include "progression/LiveManager.h"
+#include "scenes/FlowScenes.h"
 #include "screens/Hud.h"
 #include "shooter/LauncherScene.h"
 
@@ -71,16 +74,9 @@ MainGameValues MainGameValues::Read(const engine::JsonField& root) {
 }
 
 MainGameValues MainGameValues::Load(const std::string& resource) {
-    engine::JsonError jsonError;
-    std::optional<engine::Json> json = engine::LoadJsonResource(resource, &jsonError);
-    if (!json) {
-        engine::Log::Error(jsonError.ToString() + " (the level scene keeps its built-in values)");
-        return {};
-    }
-    engine::FieldReport report(engine::Resources::FileName(resource));
-    MainGameValues values = Read(engine::JsonField(*json, report));
-    for (const std::string& problem : report.problems())
-        engine::Log::Error(problem + " (the built-in values stay in force)");
+    MainGameValues values;
+    engine::ReadDesignerValues(resource, "the level scene",
+                               [&](const engine::JsonField& root) { values = Read(root); });
     return values;
 }
 
@@ -99,6 +95,8 @@ void BuildMainGameScene(engine::Scene& scene, MainGameSetup setup) {
     auto* registry =
         scene.CreateObject("ObjectInstanceManager")->AddComponent<board::ObjectInstanceManager>();
     base::EventTracking::OnLevelSceneCreated(setup.level.mapID);
+    // The life of a level left by quitting the app is taken through the lives part.
+    scene.CreateObject("LevelLives")->AddComponent<progression::LevelLives>();
 
     engine::GameObject* boardObject = scene.CreateObject("Map");
     boardObject->transform.SetPosition({0.f, own.mapY});
@@ -144,6 +142,9 @@ void BuildMainGameScene(engine::Scene& scene) {
 
 void RegisterScenes(engine::SceneManager& scenes) {
     if (scenes.IsRegistered(base::GameManager::SCENE_MAINSCENE)) return;
+    scenes.Register(base::GameManager::SCENE_HOME, [](engine::Scene& scene) { BuildHomeScene(scene); });
+    scenes.Register(base::GameManager::SCENE_SELECTMAP,
+                    [](engine::Scene& scene) { BuildSelectLevelScene(scene); });
     scenes.Register(base::GameManager::SCENE_MAINSCENE, [](engine::Scene& scene) {
         std::optional<board::LevelFile>& pending = PendingLevel();
         if (pending) {
@@ -153,6 +154,7 @@ void RegisterScenes(engine::SceneManager& scenes) {
             BuildMainGameScene(scene);
         }
         scene.CreateObject("LevelOpening")->AddComponent<progression::LevelOpening>();
+        scene.CreateObject("Uncover")->AddComponent<progression::UncoverWhenBoardReady>();
     });
 }
 

@@ -61,8 +61,9 @@ void BuildMainGameScene(engine::Scene& scene, MainGameSetup setup);
 /// The same for the player's current level and the designer values of the content folder.
 void BuildMainGameScene(engine::Scene& scene);
 
-/// Registers the game's scenes: "MainGame" builds the level OpenLevel handed to it, or else
-/// the player's current level, and opens it as the start banner does.
+/// Registers the game's scenes: "Home", "SelectLevel", and "MainGame", which builds the
+/// level OpenLevel handed to it, or else the player's current level, and opens it as the
+/// start banner does. The host registers "Loading" with its services.
 void RegisterScenes(engine::SceneManager& scenes);
 /// Loads "MainGame" with `level` at the end of the tick.
 void OpenLevel(engine::SceneManager& scenes, board::LevelFile level);

@@ -1,5 +1,6 @@
 #include "screens/EndCard.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/GameManager.h"
@@ -12,6 +13,8 @@
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
+#include "progression/LiveManager.h"
+#include "progression/LoadingManager.h"
 #include "screens/HudArt.h"
 #include "screens/UiKit.h"
 
@@ -57,10 +60,10 @@ EndCard* EndCard::Build(engine::Scene& scene) {
     card->detail->outline = false;
 
     engine::Image* buttonImage =
-        AddImage(p, "Button", HudArt::kButton, {0.5f, 0.5f}, {0, -170}, {340, 108});
+        AddImage(p, "EndCardButton", HudArt::kButton, {0.5f, 0.5f}, {0, -170}, {340, 108});
     buttonImage->raycastTarget = true;
     card->button = buttonImage->gameObject().AddComponent<engine::Button>();
-    card->button->AddListener([card] { card->Restart(); });
+    card->button->AddListener([card] { card->Leave(); });
     card->buttonLabel =
         AddText(buttonImage->transform(), "Label", "", 42, {0.5f, 0.5f}, {0, 5}, {320, 70});
 
@@ -73,7 +76,7 @@ bool EndCard::shown() const {
 }
 
 void EndCard::Show() {
-    restarting_ = false;
+    leaving_ = false;
     if (button) button->interactable = true;
     gameObject().SetActive(true);
     group->alpha = 0.f;
@@ -83,10 +86,10 @@ void EndCard::Show() {
 }
 
 void EndCard::ShowWin(int starCount, std::int32_t score) {
-    won_ = true;
     title->text = "Level complete";
     detail->text = "Score " + std::to_string(score);
-    buttonLabel->text = "Play again";
+    buttonLabel->text = "Next";
+    mode_ = Mode::Win;
     for (int i = 0; i < 3; ++i) {
         engine::Image* star = stars[static_cast<std::size_t>(i)];
         star->gameObject().SetActive(true);
@@ -103,12 +106,12 @@ void EndCard::ShowWin(int starCount, std::int32_t score) {
 }
 
 void EndCard::ShowLose(bool forceGameOver) {
-    won_ = false;
     title->text = forceGameOver ? "Level failed" : "Out of moves";
     const board::GameController* board = board::GameController::Instance;
     detail->text =
         "Level " + std::to_string(board ? board->mapID : base::PlayerData::CurrentLevel());
-    buttonLabel->text = "Try again";
+    buttonLabel->text = "Continue";
+    mode_ = Mode::Lose;
     // A lost level earns no star, whatever the score reached.
     for (engine::Image* star : stars) {
         star->gameObject().SetActive(true);
@@ -119,17 +122,39 @@ void EndCard::ShowLose(bool forceGameOver) {
     base::PlaySound(base::TypeAudio::Eff_UIPopupLose);
 }
 
-void EndCard::Restart() {
-    if (restarting_) return;
-    restarting_ = true;
+void EndCard::ShowLoadError(const std::string& message) {
+    mode_ = Mode::LoadError;
+    title->text = "Level not available";
+    detail->text = message;
+    detail->fontSize = 26;
+    detail->wrap = true;
+    detail->rectTransform().SetSizeDelta({540, 220});
+    detail->rectTransform().SetAnchoredPosition({0, 50});
+    buttonLabel->text = "Back to map";
+    for (engine::Image* star : stars) star->gameObject().SetActive(false);
+    Show();
+    base::PlaySound(base::TypeAudio::Eff_UIPopupOpen);
+}
+
+void EndCard::Leave() {
+    if (leaving_) return;
+    leaving_ = true;
     button->interactable = false;
     base::PlaySound(base::TypeAudio::Eff_ButtonClick);
-    // The sound manager outlives the level; the win track must not follow into the retry.
+    // The sound manager outlives the level; the win track must not follow onto the map.
     if (auto* sound = base::SoundManager::Instance) sound->StopSound(base::TypeAudio::BG_Win);
-    auto load = [] {
-        engine::Runtime::Current().sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
-    };
-    if (!won_ || !base::WinAds::OfferOnNext()) {
+    const board::GameController* board = board::GameController::Instance;
+    const int level = board ? board->mapID : base::PlayerData::CurrentLevel();
+    if (mode_ == Mode::Win) {
+        // The map walks the avatar on to the next level and opens its popup.
+        base::PlayerData::CurrentLevel(std::min(level + 1, base::GameDefine::MAX_LEVEL));
+        base::GameManager::NEXT_LEVEL = true;
+    } else if (mode_ == Mode::Lose) {
+        progression::LiveManager::MinusLive();
+        base::PlayerData::retryOnLose = true;
+    }
+    auto load = [] { progression::LoadingManager::Load(base::GameManager::SCENE_SELECTMAP); };
+    if (mode_ != Mode::Win || !base::WinAds::OfferOnNext()) {
         load();
         return;
     }

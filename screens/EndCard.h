@@ -1,11 +1,13 @@
 // EndCard: the plain card that closes a level until the level popups exist: "Level
-// complete" with the stars earned and the score, or "Out of moves", over a dimmed
-// board, with one button that plays the level again (the level scene is loaded
-// anew). It lives on its own overlay canvas above everything else.
+// complete" with the stars earned and the score, whose button goes on to the next
+// level on the map; "Out of moves", whose button takes a life and goes back to the map
+// with this level's popup open; or a level that could not be opened, with its message
+// and the way back to the map. It lives on its own overlay canvas above everything.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "engine/runtime/Behaviour.h"
 
@@ -42,14 +44,20 @@ public:
     void ShowWin(int starCount, std::int32_t score);
     /// "Out of moves" (a forced loss reads "Level failed").
     void ShowLose(bool forceGameOver);
+    /// The level could not be opened: `message` names the file and the problem.
+    void ShowLoadError(const std::string& message);
     bool shown() const;
-    /// The button: loads the level scene again.
-    void Restart();
+
+    enum class Mode { None, Win, Lose, LoadError };
+    Mode mode() const { return mode_; }
+    /// The button: on to the map (the next level after a win, this level's popup after a
+    /// loss, taking the life).
+    void Leave();
 
 private:
     void Show();
-    bool restarting_ = false;
-    bool won_ = false;
+    Mode mode_ = Mode::None;
+    bool leaving_ = false;
 };
 
 }  // namespace screens

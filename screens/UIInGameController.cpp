@@ -9,6 +9,7 @@
 #include "board/ObjectInstanceManager.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "screens/EndCard.h"
 #include "screens/UITopController.h"
@@ -59,9 +60,10 @@ void UIInGameController::ShowVictory() {
     // The level on the board: a level opened from a file plays under its own number.
     const int level = board ? board->mapID : base::PlayerData::CurrentLevel();
     const bool firstWin = base::PlayerData::GetNumberStar(level) == 0;
-    // Stars only ever go up.
+    // Stars only ever go up, and so does the best level finished.
     if (base::PlayerData::GetNumberStar(level) < stars)
         base::PlayerData::SetNumberStar(level, stars);
+    if (level > base::PlayerData::BestLevelFinish()) base::PlayerData::BestLevelFinish(level);
     if (firstWin) base::EventTracking::LogLevelWonAppFlyer(level);
     base::EventTracking::LogEventGameWin(LevelEnd(level));
     if (!endCard) return;
@@ -86,6 +88,17 @@ base::LevelEndValues UIInGameController::LevelEnd(int level) const {
     values.remainingBubbles = base::GameDefine::NUMBER_SHOTS;
     values.score = board ? board->currentScore : 0;
     return values;
+}
+
+void UIInGameController::Update() {
+    // A level that could not be opened says why, with the way back to the map.
+    if (!endCard || endCard->shown() || loadErrorShown) return;
+    const board::GameController* board = board::GameController::Instance;
+    if (!board || board->ready() || board::GameController::LoadError().empty()) return;
+    loadErrorShown = true;
+    // The card says it in full; the board's own line would run off the screen.
+    if (engine::GameObject* line = board->gameObject().scene().Find("LoadError")) line->SetActive(false);
+    endCard->ShowLoadError(board::GameController::LoadError());
 }
 
 void UIInGameController::GameOver(bool forceGameOver) {

@@ -1,7 +1,8 @@
 // UIInGameController: where the end of a level reaches the screens. The top bar calls
 // GameWin when the last collected target has landed; the loss arrives through
 // GameOver (the popup controller's ShowLose). Until the level popups exist, both end
-// in the plain end card, whose button plays the level again.
+// in the plain end card, whose button leads back to the map; so does a level that
+// could not be opened.
 #pragma once
 
 #include "base/EventTracking.h"
@@ -27,6 +28,8 @@ public:
     bool winAnnounced = false;
     /// The victory has been shown (state GameWin and the card).
     bool gameWin = false;
+    /// The level could not be opened and the card said so.
+    bool loadErrorShown = false;
 
     /// The level's targets are all in: starts the win and, a moment later, the victory.
     void GameWin();
@@ -36,6 +39,7 @@ public:
     void ShowVictory();
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/TypeAudio.h"
+#include "base/UiElements.h"
 #include "engine/core/Math.h"
 #include "engine/render/Font.h"
 
@@ -23,20 +24,10 @@ class WorldDrawable;
 
 namespace screens {
 
-/// A new interface element under `parent`, placed with RectTransform::Place.
-engine::RectTransform& AddNode(engine::Transform& parent, std::string name, engine::Vector2 anchor,
-                               engine::Vector2 position, engine::Vector2 size,
-                               engine::Vector2 pivot = {0.5f, 0.5f});
-/// An element showing the texture `texture` of the main cache (a plain rectangle of
-/// `color` when empty). Pictures do not take pointer hits unless asked.
-engine::Image* AddImage(engine::Transform& parent, std::string name, std::string_view texture,
-                        engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size,
-                        engine::Color color = engine::Color::White());
-/// A text element in the game's bold outlined style.
-engine::Text* AddText(engine::Transform& parent, std::string name, std::string text, int fontSize,
-                      engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size,
-                      engine::Color color = engine::Color::White(),
-                      engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+// The element builders serve every layer above base; the screens know them by these names.
+using base::AddImage;
+using base::AddNode;
+using base::AddText;
 
 /// Puts the pivot of `rect` on a world point (its canvas must have been laid out).
 void PlaceAtWorld(engine::RectTransform& rect, engine::Vector2 world);

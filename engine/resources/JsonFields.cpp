@@ -6,7 +6,11 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <type_traits>
+
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 
@@ -235,6 +239,21 @@ bool JsonField::OnlyMembers(std::initializer_list<std::string_view> known) const
         (*this)[it.key()].Fail(problem);
     }
     return problem.empty();
+}
+
+bool ReadDesignerValues(const std::string& name, std::string_view owner,
+                        const std::function<void(const JsonField& root)>& read) {
+    JsonError jsonError;
+    std::optional<Json> json = LoadJsonResource(name, &jsonError);
+    if (!json) {
+        Log::Error(jsonError.ToString() + " (" + std::string(owner) + " keeps its built-in values)");
+        return false;
+    }
+    FieldReport report(Resources::FileName(name));
+    read(JsonField(*json, report));
+    for (const std::string& problem : report.problems())
+        Log::Error(problem + " (the built-in values stay in force)");
+    return true;
 }
 
 }  // namespace engine

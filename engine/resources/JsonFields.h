@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -139,5 +140,12 @@ private:
     std::string path_;
     FieldReport* report_ = nullptr;
 };
+
+/// Reads the designer values of resource `name` once: `read` takes the document; every
+/// problem it reports is logged with the file and the field, and "(the built-in values
+/// stay in force)". A file that cannot be read is logged with "(<owner> keeps its
+/// built-in values)" and `read` is not called; false then.
+bool ReadDesignerValues(const std::string& name, std::string_view owner,
+                        const std::function<void(const JsonField& root)>& read);
 
 }  // namespace engine

@@ -42,6 +42,7 @@ void Button::OnDisable() {
 }
 
 void Button::Click() {
+    if (onAnyClick) onAnyClick(*this);
     // A listener may change the list (close a popup, rebind the button).
     std::vector<Listener> listeners = onClick_;
     for (auto& l : listeners)

@@ -31,6 +31,8 @@ public:
     std::size_t listenerCount() const { return onClick_.size(); }
     /// Runs the listeners as a click would (used by the pointer handling too).
     void Click();
+    /// Told of every click of every button before its listeners run (for transcripts).
+    static inline std::function<void(const Button&)> onAnyClick;
     bool pressed() const { return pressed_; }
     /// Interactable here and in every fade group above.
     bool IsInteractable() const;

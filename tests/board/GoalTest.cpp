@@ -340,7 +340,7 @@ TEST_F(GoalTest, StateMachineThroughALevel) {
     // Playing again builds a new scene, which waits for its opening.
     scene.host().Step(150);
     ASSERT_TRUE(CardShown());
-    card()->Restart();
+    scene.runtime().sceneManager().LoadScene(base::GameManager::SCENE_MAINSCENE);
     scene.host().StepUntil([] { return GameState::state == State::Waiting; }, 120);
     EXPECT_EQ(GameState::state, State::Waiting);
 }

@@ -1,11 +1,14 @@
 // The end of a level on screen: the win announced by the top bar becomes the victory a
-// moment later, a loss shows the card at once, and the card's button plays the level
-// again through a real tap.
+// moment later, a loss shows the card at once, a level that cannot be opened says why,
+// and the card's button leads back to the map through a real tap.
 #include <gtest/gtest.h>
 
+#include "base/GameManager.h"
 #include "base/PlayerData.h"
 #include "board/pools/PoolObj.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "screens/HudArt.h"
@@ -19,6 +22,18 @@ using screens::EndCard;
 class EndCardTest : public HudTest {
 protected:
     EndCard* card() const { return inGame() ? inGame()->endCard : nullptr; }
+    /// The map, as far as these tests go: it notes that it was loaded.
+    void RegisterMap() {
+        scene.runtime().sceneManager().Register(base::GameManager::SCENE_SELECTMAP,
+                                                [this](engine::Scene& s) { loaded = s.name(); });
+    }
+    /// Taps the card's button and lets the next scene load.
+    void Leave() {
+        Seconds(0.6f);
+        Tap(card()->button->gameObject().GetComponent<engine::Image>()->rectTransform());
+        Step(8);
+    }
+    std::string loaded;
 };
 
 TEST_F(EndCardTest, TheLastLandingLeadsToTheVictoryCardWithTheStarsKept) {
@@ -63,33 +78,57 @@ TEST_F(EndCardTest, TheLastLandingLeadsToTheVictoryCardWithTheStarsKept) {
     EXPECT_EQ(base::PlayerData::GetNumberStar(1), 3) << "stars never go down";
 }
 
-TEST_F(EndCardTest, ALossShowsOutOfMovesAndTheButtonPlaysTheLevelAgain) {
-    // Playing again opens the player's current level from the content folder.
-    boardtest::ContentDir content;
-    content.WriteLevel(1, Level("type_3", 2, 20));
-    board::GameController* first = scene.Open(1);
-    ASSERT_TRUE(first && first->ready()) << board::GameController::LoadError();
-    first->currentScore = 1234;
+TEST_F(EndCardTest, ALossTakesALifeAndLeadsBackToTheMapWithThisLevelsPopup) {
+    RegisterMap();
+    board::GameController* board = Open(Level("type_3", 2, 20));
+    ASSERT_TRUE(board && board->ready()) << board::GameController::LoadError();
+    base::PlayerData::retryOnLose = false;
     GameState::state = GameState::State::GameOver;
     ASSERT_FALSE(card()->shown());
     popups()->ShowLose(false);
     ASSERT_TRUE(card()->shown());
     EXPECT_EQ(card()->title->text, "Out of moves");
-    EXPECT_EQ(card()->buttonLabel->text, "Try again");
-    Seconds(0.6f);
+    EXPECT_EQ(card()->buttonLabel->text, "Continue");
+    EXPECT_EQ(base::PlayerData::GetLives(), 5) << "the life goes when the level is left";
+    Leave();
+    EXPECT_EQ(loaded, base::GameManager::SCENE_SELECTMAP);
+    EXPECT_EQ(base::PlayerData::GetLives(), 4);
+    EXPECT_TRUE(base::PlayerData::retryOnLose) << "the map reopens this level's popup";
+    EXPECT_EQ(base::PlayerData::CurrentLevel(), 1);
+    base::PlayerData::retryOnLose = false;
+}
 
-    Tap(card()->button->gameObject().GetComponent<engine::Image>()->rectTransform());
+TEST_F(EndCardTest, AWinGoesOnToTheNextLevelOnTheMap) {
+    RegisterMap();
+    Open(Level("type_3", 2, 20));
+    base::PlayerData::CurrentLevel(1);
+    inGame()->ShowVictory();
+    ASSERT_TRUE(card()->shown());
+    EXPECT_EQ(card()->buttonLabel->text, "Next");
+    EXPECT_EQ(base::PlayerData::BestLevelFinish(), 1) << "level 1 is no better than the start";
+    Leave();
+    EXPECT_EQ(loaded, base::GameManager::SCENE_SELECTMAP);
+    EXPECT_EQ(base::PlayerData::CurrentLevel(), 2);
+    EXPECT_TRUE(base::GameManager::NEXT_LEVEL) << "the map walks the avatar on";
+    EXPECT_EQ(base::PlayerData::GetLives(), 5);
+    base::GameManager::NEXT_LEVEL = false;
+}
+
+TEST_F(EndCardTest, ALevelThatCannotBeOpenedSaysWhyAndLeadsBackToTheMap) {
+    RegisterMap();
+    boardtest::ContentDir content;
+    content.Remove("Levels/level_0.json");
+    scene.Open(1);
     Step(2);
-    board::GameController* again = board::GameController::Instance;
-    ASSERT_TRUE(again);
-    EXPECT_EQ(scene.builds, 2) << "a new level scene";
-    EXPECT_EQ(again->currentScore, 0) << "with a board of its own";
-    EXPECT_TRUE(again->ready());
-    EXPECT_EQ(again->mapID, 1);
-    EXPECT_EQ(GameState::state, GameState::State::Waiting);
-    EXPECT_FALSE(card()->shown());
-    EXPECT_EQ(top()->targetCountTxt->text, "0/2");
-    EXPECT_EQ(top()->countStar, 0);
+    ASSERT_TRUE(card()->shown());
+    EXPECT_EQ(card()->mode(), EndCard::Mode::LoadError);
+    EXPECT_EQ(card()->detail->text, board::GameController::LoadError());
+    EXPECT_NE(card()->detail->text.find("Levels/level_0"), std::string::npos) << card()->detail->text;
+    EXPECT_TRUE(card()->detail->wrap) << "a long message stays on the card";
+    EXPECT_EQ(card()->buttonLabel->text, "Back to map");
+    Leave();
+    EXPECT_EQ(loaded, base::GameManager::SCENE_SELECTMAP);
+    EXPECT_EQ(base::PlayerData::GetLives(), 5) << "a level that never opened costs no life";
 }
 
 TEST_F(EndCardTest, AForcedLossSaysSoAndALossAfterTheWinShowsNothing) {
