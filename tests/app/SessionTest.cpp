@@ -100,7 +100,7 @@ TEST(SessionMode, TheReadmeScriptWinsLevelOneAndComesBackToTheMapWithLevelTwoOpe
 }
 
 TEST(SessionMode, LaterStartsGoHomeToTheMapAndQuittingALevelCostsALife) {
-    const SessionRun run = Session(R"({"prefs": {"is_firt_open_app": 1, "level": 3, "BestLevelFinish": 2},
+    const SessionRun run = Session(R"({"prefs": {"is_firt_open_app": 1, "level": 3, "BestLevelFinish": 2, "UMP_consentStatus": 3},
         "steps": [{"waitFor": "scene:Home"}, {"wait": 4}, {"tap": "HomePlay"},
                   {"waitFor": "scene:SelectLevel"}, {"waitFor": "idle"}, {"tapLevel": 3},
                   {"waitFor": "popup:SelectLevel"}, {"wait": 0.6}, {"tap": "LevelPlay"},
