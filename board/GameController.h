@@ -174,6 +174,8 @@ public:
     void InitMap();
     bool LoadMapInfo();
     void CreateMap();
+    /// Empties every cell whose ID the catalogue lacks, naming the file and the entry.
+    void LeaveUnknownIdsEmpty(Grid2D<std::int32_t>& ids) const;
 
     /// Local position of (r, c) by the cell rule with the current MAP_TOP, MAP_LEFT,
     /// fixMapX and mapY (for stored cells use localPos).
