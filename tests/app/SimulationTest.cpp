@@ -113,6 +113,7 @@ TEST_F(SimulationTest, BadArgumentsAreRefusedWithAMessageNamingThem) {
         {{"--level", "1", "--seed", "-4"}, "--seed needs a whole number"},
         {{"--level", "1", "--shots-file", "/no/such/shots.json"},
          "/no/such/shots.json: no such file"},
+        {{"--level", "1", "--shots-file", "/tmp"}, "/tmp: is a folder, not a file"},
         {{"--level", "1", "--shots-file", shots},
          shots + ": shots[1].cell: expected two whole numbers [row, column]"},
         {{"--level", "1", "--shots-file", notJson}, notJson},
@@ -225,6 +226,10 @@ TEST_F(SimulationTest, ABadLevelFileGivesAMessageAndAFailingExit) {
     const Result missing = Simulate({"--level-file", (dir_ / "none.json").string()});
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("none.json: no such file"), std::string::npos) << missing.err;
+    const Result folder = Simulate({"--level-file", dir_.string()});
+    EXPECT_EQ(folder.code, 1);
+    EXPECT_NE(folder.err.find(dir_.string() + ": is a folder, not a file"), std::string::npos)
+        << folder.err;
 
     const Result noLevel = Simulate({"--level", "2999"});
     EXPECT_EQ(noLevel.code, 1);
