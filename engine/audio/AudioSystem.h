@@ -5,7 +5,11 @@
 // runs use Silent. Depends on SDL2_mixer (sources only).
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -60,6 +64,13 @@ public:
     /// Voices playing now.
     int playingCount() const;
 
+    /// Has the clip's samples made on the audio worker, after those asked for earlier;
+    /// a clip that starts playing first goes to the front. Nothing to do when silent:
+    /// a run without a device never makes a sample.
+    void Prepare(const AudioClipPtr& clip);
+    /// Clips waiting for the worker (for tests and benchmarks).
+    std::size_t preparing() const;
+
     void BeginTick() override;
 
 private:
@@ -68,7 +79,16 @@ private:
     void Unregister(AudioSource& source);
     void Push(const AudioSource& source);
 
+    void Enqueue(const AudioClipPtr& clip, bool first);
+    void Work();
+
     std::unique_ptr<AudioBackend> backend_;
+    // The worker that makes samples ahead of playing; started on the first request.
+    mutable std::mutex workMutex_;
+    std::condition_variable workReady_;
+    std::deque<AudioClipPtr> work_;
+    bool stopping_ = false;
+    std::thread worker_;
     bool silent_ = true;
     float masterVolume_ = 1.f;
     std::vector<AudioSource*> slots_;  // index = slot; null when free

@@ -148,7 +148,9 @@ TEST_F(EventLogTest, ADamagedLogIsMovedAsideAndANewOneStarts) {
         std::ifstream aside(File("events.db.corrupt-1"), std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), c.bytes)
             << "the damaged file is kept as it was";
-        if (c.walKept) EXPECT_TRUE(fs::exists(File("events.db.corrupt-1-wal")));
+        if (c.walKept) {
+            EXPECT_TRUE(fs::exists(File("events.db.corrupt-1-wal")));
+        }
         EXPECT_FALSE(fs::exists(File("events.db-wal")) && fs::file_size(File("events.db-wal")) == 5)
             << "the stale journal is not replayed into the new log";
         std::vector<sdk::EventRow> rows;
