@@ -40,8 +40,8 @@ simulate() {  # simulate LEVEL: game seconds per CPU second
 peak() {  # peak LABEL ARGS...
     local label=$1; shift
     rm -rf "$data/d"
-    local kb; kb=$( { /usr/bin/time -f "%M" "$bin" "$@" --data-dir "$data/d" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
-    echo "peak memory, $label: $(( kb / 1024 )) MB"
+    /usr/bin/time -f "%M" -o "$data/peak" "$bin" "$@" >/dev/null 2>&1 || true
+    echo "peak memory, $label: $(( $(tail -1 "$data/peak") / 1024 )) MB"
 }
 
 startup "placeholder start" --screenshot "$data/s.png" --frames 1
@@ -49,7 +49,7 @@ startup "level 1" --screenshot "$data/s.png" --level 1 --frames 3
 startup "level 25" --screenshot "$data/s.png" --level 25 --frames 3
 simulate 1
 simulate 25
-peak "level-25 screenshot" --screenshot "$data/s.png" --level 25 --frames 30
+peak "level-25 screenshot" --screenshot "$data/s.png" --level 25 --frames 30 --data-dir "$data/d"
 peak "--simulate on level 25" --simulate --level 25 --seed 3 --shots "$shots"
 python3 -c "print('[' + ','.join(['{\"angle\": -20}'] * 1000000) + ']')" >"$data/million.json"
 s=$(ms); "$bin" --simulate --level 1 --shots-file "$data/million.json" >/dev/null 2>&1 || true
