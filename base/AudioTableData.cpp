@@ -272,8 +272,8 @@ engine::AudioClipPtr MakeMusic(const JsonField& music, const std::string& name) 
     float peak = 0.f;
     music["peak"].ReadBetween(peak, 0.f, 0.99f);
     if (!music.report().ok()) return nullptr;
-    // A loop takes the longest to make: it is made when first played, or ahead of that
-    // on the audio system's worker.
+    // A loop takes the longest to make: it is made when first played, on the audio
+    // system's worker.
     const int frames = engine::SoundMusic::LoopFrames(spec);
     auto make = [name, spec, peak] {
         engine::AudioClipPtr loop = engine::SoundMusic::Loop(name, spec);

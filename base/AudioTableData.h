@@ -1,7 +1,7 @@
 // AudioTableData: the audio table, one record per TypeAudio: its clip, its volume and
 // whether it loops (music). Clips are read from the recipes of the table file
 // content/Audio/audioTable.json once; each clip's samples are synthesised the first
-// time it is needed (or ahead of that on the audio system's worker) and kept.
+// time it plays (on the audio system's worker) and kept.
 #pragma once
 
 #include <optional>

@@ -4,7 +4,6 @@
 
 #include "base/PlayerData.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/runtime/GameObject.h"
@@ -44,11 +43,6 @@ void SoundManager::Awake() {
         voice->SetLoop(rec.loop);
         audioDict[rec.type] = voice;
     }
-    // With a sound device every clip is made on the audio worker, beside the first
-    // frames (a clip played before it is ready goes first and joins when made); without
-    // one (tests, headless and simulated runs) no sample is ever made.
-    if (engine::AudioSystem& audio = engine::AudioSystem::Current(); !audio.silent())
-        for (const InputAudio& rec : listInputAudio) audio.Prepare(rec.audioClip);
     additionSoundFxSources.reserve(kSpareVoices);
     listFxSourcesFree.reserve(kSpareVoices);
     listFxSourcesBusy.reserve(kSpareVoices);

@@ -1,7 +1,8 @@
 // AudioClip: a sound as interleaved PCM float samples in -1..1. Clips are immutable
 // once made and shared between the voices that play them. A clip may be given as a
-// recipe: its length is known at once and its samples are made on first use (or
-// ahead of it on a worker, see Prepare), so that a run that plays nothing makes none.
+// recipe: its length is known at once and its samples are made on first use (the
+// audio system has a worker do it, see Prepare), so that a run that plays nothing makes
+// none.
 #pragma once
 
 #include <atomic>

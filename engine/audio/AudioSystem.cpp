@@ -70,23 +70,16 @@ int AudioSystem::playingCount() const {
                                           [](const AudioSource* s) { return s && s->playing_; }));
 }
 
-void AudioSystem::Prepare(const AudioClipPtr& clip) {
-    Enqueue(clip, false);
-}
-
 std::size_t AudioSystem::preparing() const {
     std::lock_guard lock(workMutex_);
     return work_.size();
 }
 
-void AudioSystem::Enqueue(const AudioClipPtr& clip, bool first) {
+void AudioSystem::Enqueue(const AudioClipPtr& clip) {
     if (silent_ || !clip || clip->ready()) return;
     {
         std::lock_guard lock(workMutex_);
-        if (first)
-            work_.push_front(clip);
-        else
-            work_.push_back(clip);
+        work_.push_back(clip);
         if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
     }
     workReady_.notify_one();
@@ -125,7 +118,7 @@ void AudioSystem::Unregister(AudioSource& source) {
 }
 
 void AudioSystem::Push(const AudioSource& s) {
-    if (s.playing_ && s.clip_ && !s.clip_->ready()) Enqueue(s.clip_, true);
+    if (s.playing_ && s.clip_ && !s.clip_->ready()) Enqueue(s.clip_);
     AudioBackend::VoiceState v;
     v.clip = s.clip_;
     v.gain = s.mute_ ? 0.f : s.volume_ * masterVolume_;

@@ -9,8 +9,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -64,11 +64,9 @@ public:
     /// Voices playing now.
     int playingCount() const;
 
-    /// Has the clip's samples made on the audio worker, after those asked for earlier;
-    /// a clip that starts playing first goes to the front. Nothing to do when silent:
-    /// a run without a device never makes a sample.
-    void Prepare(const AudioClipPtr& clip);
-    /// Clips waiting for the worker (for tests and benchmarks).
+    /// Clips waiting for the audio worker. A voice that starts playing a clip whose
+    /// samples are not made yet hands it to the worker and plays silently, keeping its
+    /// place, until they are; a silent system never makes a sample.
     std::size_t preparing() const;
 
     void BeginTick() override;
@@ -79,11 +77,12 @@ private:
     void Unregister(AudioSource& source);
     void Push(const AudioSource& source);
 
-    void Enqueue(const AudioClipPtr& clip, bool first);
+    void Enqueue(const AudioClipPtr& clip);
     void Work();
 
     std::unique_ptr<AudioBackend> backend_;
-    // The worker that makes samples ahead of playing; started on the first request.
+    // The worker that makes the samples of clips that started playing; started on the
+    // first request.
     mutable std::mutex workMutex_;
     std::condition_variable workReady_;
     std::deque<AudioClipPtr> work_;
