@@ -103,6 +103,8 @@ private:
     bool AtRest() const;
     bool LevelOver() const;
     void Track();
+    static bool Falling(const board::BubbleCollider& collider);
+    void OnLanded(const board::BubbleCollider& collider);
     void OnBoardEvent(const board::BoardEvent& e);
     bool Swap();
     bool Aim(const SimShot& shot, std::string& refused);
@@ -124,6 +126,8 @@ private:
     ShotRecord* current_ = nullptr;
     ShotRecord opening_;
     std::map<const board::BubbleCollider*, std::pair<ShotRecord*, std::size_t>> falling_;
+    // Bubbles that started to fall during the tick, bound to their records after it.
+    std::vector<const board::BubbleCollider*> candidates_;
     Json messages_ = Json::array();
 };
 
@@ -132,36 +136,43 @@ bool Simulation::WaitFor(const std::function<bool()>& done, float seconds) {
     return host_->StepUntil(done, ticks);
 }
 
-// Follows every falling bubble from its drop to the ground (or out of the screen).
+// Follows the falling bubbles the board announced, from their drop to the ground (or
+// out of the screen): each is bound to its shot's drop record by cell at the end of
+// the tick it started to fall, and let go once it no longer falls.
 void Simulation::Track() {
-    engine::Scene* scene = runtime_->sceneManager().GetActiveScene();
-    if (!scene) return;
-    const double now = engine::Time::time();
-    for (const auto& object : scene->objects()) {
-        const auto* collider = object->GetComponent<board::BubbleCollider>();
-        if (!collider || !collider->bubble) continue;
-        const bool falling = !collider->isDisable && collider->rb &&
-                             collider->rb->bodyType() == engine::RigidbodyType2D::Dynamic &&
-                             object->activeInHierarchy();
-        auto it = falling_.find(collider);
-        if (it == falling_.end()) {
-            if (!falling || !current_) continue;
-            const board::Vec2 cell{collider->bubble->row, collider->bubble->col};
-            for (std::size_t i = 0; i < current_->drops.size(); ++i) {
-                DropRecord& d = current_->drops[i];
-                if (d.bound || !(d.cell == cell)) continue;
-                d.bound = true;
-                it = falling_.emplace(collider, std::make_pair(current_, i)).first;
-                break;
-            }
-            if (it == falling_.end()) continue;
+    if (candidates_.empty() && falling_.empty()) return;
+    for (const board::BubbleCollider* collider : candidates_) {
+        if (!current_ || !Falling(*collider) || falling_.count(collider)) continue;
+        const board::Vec2 cell{collider->bubble->row, collider->bubble->col};
+        for (std::size_t i = 0; i < current_->drops.size(); ++i) {
+            DropRecord& d = current_->drops[i];
+            if (d.bound || !(d.cell == cell)) continue;
+            d.bound = true;
+            falling_.emplace(collider, std::make_pair(current_, i));
+            break;
         }
-        DropRecord& d = it->second.first->drops[it->second.second];
-        const bool landed =
-            collider->onDropDestroy || (collider->isDisable && BurstsOnGround(d.type));
-        if (landed && !d.landTime) d.landTime = now;
-        if (!falling) falling_.erase(it);
     }
+    candidates_.clear();
+    for (auto it = falling_.begin(); it != falling_.end();) {
+        DropRecord& d = it->second.first->drops[it->second.second];
+        // Kinds that burst on the ground are gone at once.
+        if (!d.landTime && it->first->isDisable && BurstsOnGround(d.type))
+            d.landTime = engine::Time::time();
+        it = Falling(*it->first) ? std::next(it) : falling_.erase(it);
+    }
+}
+
+bool Simulation::Falling(const board::BubbleCollider& collider) {
+    return collider.bubble && !collider.isDisable && collider.rb &&
+           collider.rb->bodyType() == engine::RigidbodyType2D::Dynamic &&
+           collider.gameObject().activeInHierarchy();
+}
+
+void Simulation::OnLanded(const board::BubbleCollider& collider) {
+    auto it = falling_.find(&collider);
+    if (it == falling_.end()) return;
+    DropRecord& d = it->second.first->drops[it->second.second];
+    if (!d.landTime) d.landTime = engine::Time::time();
 }
 
 void Simulation::OnBoardEvent(const board::BoardEvent& e) {
@@ -223,6 +234,8 @@ bool Simulation::Open(std::string& error) {
         return false;
     }
     board_->onBoardEvent = [this](const board::BoardEvent& e) { OnBoardEvent(e); };
+    board_->onBubbleFalling = [this](board::BubbleCollider& c) { candidates_.push_back(&c); };
+    board_->onBubbleLanded = [this](board::BubbleCollider& c) { OnLanded(c); };
     host_->onTick = [this](std::int64_t) { Track(); };
     return true;
 }
@@ -551,7 +564,11 @@ int Simulation::Run(std::FILE* out) {
         std::fwrite(text.data(), 1, text.size(), out);
     }
 
-    if (board_) board_->onBoardEvent = nullptr;
+    if (board_) {
+        board_->onBoardEvent = nullptr;
+        board_->onBubbleFalling = nullptr;
+        board_->onBubbleLanded = nullptr;
+    }
     host_.reset();
     runtime_.reset();
     shooter::BulletPreload::ClearDealtColors();

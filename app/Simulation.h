@@ -42,6 +42,11 @@ struct SimShot {
 };
 
 struct SimulationOptions {
+    /// Most shots one run plays; no level has moves for more, and a longer list is refused.
+    static constexpr std::size_t kMaxShots = 10000;
+    /// Largest shots file read (well above kMaxShots shots written out in full).
+    static constexpr std::uintmax_t kMaxShotsFileBytes = 4u << 20;
+
     int level = 0;
     std::string levelFile;
     std::vector<SimShot> shots;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -329,10 +330,26 @@ bool ParseSimulationArgs(int argc, char** argv, SimulationOptions& out, std::str
         return false;
     }
     if (!shotsFile.empty()) {
+        // A file far larger than any run's shots is refused before it is read.
+        std::error_code ec;
+        if (const std::uintmax_t size = std::filesystem::file_size(shotsFile, ec);
+            !ec && size > SimulationOptions::kMaxShotsFileBytes) {
+            error = shotsFile + ": is " + std::to_string(size) +
+                    " bytes; a shots file holds at most " +
+                    std::to_string(SimulationOptions::kMaxShotsFileBytes) + " bytes (" +
+                    std::to_string(SimulationOptions::kMaxShots) + " shots)";
+            return false;
+        }
         std::optional<std::string> text = engine::ReadTextFile(shotsFile, &error);
         if (!text || !ParseShotsJson(*text, shotsFile, out, error)) return false;
     } else if (shotsGiven) {
         if (!ParseShotList(shotsText, out.shots, error)) return false;
+    }
+    if (out.shots.size() > SimulationOptions::kMaxShots) {
+        error = (shotsFile.empty() ? std::string("--shots") : shotsFile + ": shots") + ": holds " +
+                std::to_string(out.shots.size()) + " shots; one run plays at most " +
+                std::to_string(SimulationOptions::kMaxShots);
+        return false;
     }
     // The command line's colours win over a shots file's.
     if (colorsGiven && !ParseColorList(colorsText, out.colors, error)) return false;

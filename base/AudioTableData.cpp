@@ -200,27 +200,33 @@ engine::AudioClipPtr MakeSound(const JsonField& sound, const std::string& name, 
         steps.push_back(std::move(s));
     }
     if (!report.ok()) return nullptr;
-    engine::SoundBuffer buffer(length + 0.01f, sampleRate);
-    for (const Step& s : steps) {
-        switch (s.kind) {
-            case Step::Tone:
-                buffer.Add(s.tone, s.at);
-                break;
-            case Step::Noise:
-                buffer.Add(s.noise, s.at);
-                break;
-            case Step::Chord:
-                buffer.Chord(s.tone, std::span<const float>(s.notes), s.at);
-                break;
-            case Step::Arp:
-                buffer.Arpeggio(s.tone, std::span<const float>(s.notes), s.step, s.at);
-                break;
+    // The samples are made when the sound is first needed; only its length is known now.
+    const float seconds = length + 0.01f;
+    const int frames = engine::SoundBuffer::Frames(seconds, sampleRate);
+    auto make = [steps = std::move(steps), seconds, sampleRate, lowPass, highPass, peak] {
+        engine::SoundBuffer buffer(seconds, sampleRate);
+        for (const Step& s : steps) {
+            switch (s.kind) {
+                case Step::Tone:
+                    buffer.Add(s.tone, s.at);
+                    break;
+                case Step::Noise:
+                    buffer.Add(s.noise, s.at);
+                    break;
+                case Step::Chord:
+                    buffer.Chord(s.tone, std::span<const float>(s.notes), s.at);
+                    break;
+                case Step::Arp:
+                    buffer.Arpeggio(s.tone, std::span<const float>(s.notes), s.step, s.at);
+                    break;
+            }
         }
-    }
-    if (lowPass > 0.f) buffer.LowPass(lowPass);
-    if (highPass > 0.f) buffer.HighPass(highPass);
-    buffer.SoftClip(1.2f).Normalize(peak).Fade(0.002f, 0.008f);
-    return buffer.ToClip(name);
+        if (lowPass > 0.f) buffer.LowPass(lowPass);
+        if (highPass > 0.f) buffer.HighPass(highPass);
+        buffer.SoftClip(1.2f).Normalize(peak).Fade(0.002f, 0.008f);
+        return std::move(buffer.samples());
+    };
+    return std::make_shared<const engine::AudioClip>(name, frames, std::move(make), 1, sampleRate);
 }
 
 engine::AudioClipPtr MakeMusic(const JsonField& music, const std::string& name) {
@@ -266,14 +272,19 @@ engine::AudioClipPtr MakeMusic(const JsonField& music, const std::string& name) 
     float peak = 0.f;
     music["peak"].ReadBetween(peak, 0.f, 0.99f);
     if (!music.report().ok()) return nullptr;
-    engine::AudioClipPtr loop = engine::SoundMusic::Loop(name, spec);
-    if (!loop || peak <= 0.f || loop->peak() <= 0.f) return loop;
-    // Tracks whose playing volume is fixed (the win fade-in) are balanced by their level.
-    std::vector<float> samples = loop->data();
-    float gain = peak / loop->peak();
-    for (float& v : samples) v *= gain;
-    return std::make_shared<const engine::AudioClip>(name, std::move(samples), loop->channels(),
-                                                     loop->frequency());
+    // A loop takes the longest to make: it is made when first played, on the audio
+    // system's worker.
+    const int frames = engine::SoundMusic::LoopFrames(spec);
+    auto make = [name, spec, peak] {
+        engine::AudioClipPtr loop = engine::SoundMusic::Loop(name, spec);
+        std::vector<float> samples = loop->data();
+        const float loudest = loop->peak();
+        // Tracks whose playing volume is fixed (the win fade-in) are balanced by their level.
+        if (peak > 0.f && loudest > 0.f)
+            for (float& v : samples) v *= peak / loudest;
+        return samples;
+    };
+    return std::make_shared<const engine::AudioClip>(name, frames, std::move(make));
 }
 
 engine::AudioClipPtr Silence(const std::string& name) {
@@ -336,7 +347,7 @@ std::optional<AudioTableData> AudioTableData::Parse(const std::string& text,
         if (error) *error = report.first();
         return std::nullopt;
     }
-    table.synthesisSeconds =
+    table.readSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return table;
 }
@@ -376,8 +387,9 @@ const AudioTableData& AudioTableData::Game() {
                 {type, Silence(std::string(TypeAudioName(type))), i < 4, 1.f});
         }
         engine::Log::Info(
-            "Sound: " + std::to_string(t.listInputAudio.size()) + " clips synthesised in " +
-            std::to_string(static_cast<int>(t.synthesisSeconds * 1000.0 + 0.5)) + " ms");
+            "Sound: " + std::to_string(t.listInputAudio.size()) + " clips read in " +
+            std::to_string(static_cast<int>(t.readSeconds * 1000.0 + 0.5)) +
+            " ms (their samples are made when first needed)");
         return t;
     }();
     return table;

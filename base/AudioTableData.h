@@ -1,6 +1,7 @@
 // AudioTableData: the audio table, one record per TypeAudio: its clip, its volume and
-// whether it loops (music). Clips are synthesised from the recipes of the table file
-// content/Audio/audioTable.json, once, and kept for the run.
+// whether it loops (music). Clips are read from the recipes of the table file
+// content/Audio/audioTable.json once; each clip's samples are synthesised the first
+// time it plays (on the audio system's worker) and kept.
 #pragma once
 
 #include <optional>
@@ -25,7 +26,7 @@ class AudioTableData {
 public:
     static constexpr const char* kResource = "Audio/audioTable";
 
-    /// Reads and synthesises a table from JSON text; `source` names the file in errors.
+    /// Reads a table from JSON text (clips as recipes, no samples made yet); `source` names the file in errors.
     /// On failure returns nothing and sets `error` to a message naming file and field.
     static std::optional<AudioTableData> Parse(const std::string& text, const std::string& source,
                                                std::string* error);
@@ -36,8 +37,8 @@ public:
     static const AudioTableData& Game();
 
     std::vector<InputAudio> listInputAudio;
-    /// Seconds of synthesis work, measured when the table was built.
-    double synthesisSeconds = 0.0;
+    /// Seconds spent reading the table (the samples are made later).
+    double readSeconds = 0.0;
 };
 
 }  // namespace base

@@ -118,6 +118,8 @@ void BubbleCollider::Drop(engine::Vector2 pos) {
     const float a = engine::Random::Range(0, 2) == 0 ? -1.f : 0.f;
     rb->SetVelocity({});
     rb->AddForce({force * a, force}, engine::ForceMode2D::Impulse);
+    if (GameController* board = GameController::Instance; board && board->onBubbleFalling)
+        board->onBubbleFalling(*this);
 }
 
 void BubbleCollider::DropWithMaxTimeDestroy(engine::Vector2 pos, float time) {
@@ -150,6 +152,8 @@ void BubbleCollider::OnCollisionEnter2D(const engine::Collision2D& collision) {
 }
 
 void BubbleCollider::HitGround() {
+    if (GameController* board = GameController::Instance; board && board->onBubbleLanded)
+        board->onBubbleLanded(*this);
     const engine::Vector2 at = transform().position();
     auto* fx = Effects();
     auto* sound = base::SoundManager::Instance;

@@ -201,9 +201,23 @@ engine::Vector2 GameController::ComputeCellPos(std::int32_t r, std::int32_t c) c
         base::GameDefine::MAP_TOP - mapY() - static_cast<float>(r) * base::GameDefine::ROW_HEIGHT};
 }
 
+void GameController::LeaveUnknownIdsEmpty(Grid2D<std::int32_t>& ids) const {
+    for (std::int32_t r = 0; r < ids.rows(); ++r) {
+        for (std::int32_t c = 0; c < ids.cols(); ++c) {
+            const std::int32_t id = ids(r, c);
+            if (id == 0 || bubbleManager->FindData(id)) continue;
+            engine::Log::Error(mapData->source + ": " + mapData->EntryField(r, c) + ": " +
+                               std::to_string(id) +
+                               " is not a bubble ID of the catalogue; the cell is left empty");
+            ids(r, c) = 0;
+        }
+    }
+}
+
 void GameController::CreateMap() {
     Grid2D<std::int32_t>& ids = bubbles();
     MathUtils::ConverRandomColor(ids, ids.rows(), ids.cols());
+    LeaveUnknownIdsEmpty(ids);
     if (base::GameManager::eMode == base::ModeGame::Buddy_Middle)
         fixMapX = base::GameDefine::ROTATE_MAP_X;
 

@@ -31,6 +31,7 @@ struct IAnchoredTarget;
 namespace board {
 
 class Bubble;
+class BubbleCollider;
 class BubbleManager;
 class EffectController;
 class ILauncher;
@@ -147,6 +148,10 @@ public:
 
     /// Told of every pop, drop, chain handler and middle-buddy collection.
     std::function<void(const BoardEvent&)> onBoardEvent;
+    /// Told when a dropped bubble starts to fall and when it reaches the ground, with
+    /// its collider (which keeps the bubble's last cell), at the moment the game decides it.
+    std::function<void(BubbleCollider&)> onBubbleFalling;
+    std::function<void(BubbleCollider&)> onBubbleLanded;
 
     // Level objects, taken from the scene registry at set-up (null until they exist).
     BubbleManager* bubbleManager = nullptr;
@@ -174,6 +179,8 @@ public:
     void InitMap();
     bool LoadMapInfo();
     void CreateMap();
+    /// Empties every cell whose ID the catalogue lacks, naming the file and the entry.
+    void LeaveUnknownIdsEmpty(Grid2D<std::int32_t>& ids) const;
 
     /// Local position of (r, c) by the cell rule with the current MAP_TOP, MAP_LEFT,
     /// fixMapX and mapY (for stored cells use localPos).

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "engine/core/Log.h"
 #include "engine/resources/JsonFields.h"
 
 namespace board {
@@ -38,6 +39,16 @@ bool FastEntry(const engine::Json& e, Entry& out) {
 
 }  // namespace
 
+bool MapData::KnownGoal(std::string_view name) {
+    return name == "type_1" || name == "type_2" || name == "type_3" || name == "type_4";
+}
+
+std::string MapData::EntryField(std::int32_t r, std::int32_t c) const {
+    const std::int32_t entry = entryOf.InBounds(r, c) ? entryOf(r, c) : -1;
+    if (entry < 0) return "cell (" + std::to_string(r) + ", " + std::to_string(c) + ")";
+    return "bubbles[" + std::to_string(entry) + "].id";
+}
+
 base::ModeGame MapData::ModeOfTarget(const std::optional<std::string>& nameTarget) {
     if (!nameTarget) return base::ModeGame::Pop_The_Top;
     if (*nameTarget == "type_1") return base::ModeGame::Drop_The_Buddies;
@@ -68,14 +79,31 @@ std::optional<MapData> MapData::Read(const engine::JsonField& level) {
     }
     MapData map;
     map.col = kColumns;
+    map.source = level.report().source();
     if (!level["id"].Require(map.id_level) || !level["steps_num"].Require(map.steps_num))
         return std::nullopt;
+    // A level without moves would start already lost.
+    if (map.steps_num < 1) {
+        level["steps_num"].Fail("is " + std::to_string(map.steps_num) +
+                                "; a level needs at least 1 move");
+        return std::nullopt;
+    }
 
     const engine::JsonField target = level["target_bubbles"];
     if (!target.ExpectObject()) return std::nullopt;
     for (const auto& [name, count] : target.Members()) {
         map.nameTarget = name;
         if (!count.Require(map.countTarget)) return std::nullopt;
+        // A goal of nothing would be won, or never counted, before the first shot.
+        if (map.countTarget < 1) {
+            count.Fail("is " + std::to_string(map.countTarget) +
+                       "; a goal needs a count of at least 1");
+            return std::nullopt;
+        }
+        if (!KnownGoal(name))
+            engine::Log::Warning(map.source + ": " + count.path() + ": \"" + name +
+                                 "\" is not a goal kind (use type_1, type_2, type_3, type_4); "
+                                 "the level plays as type_4 (clear the top row)");
     }
     map.mode = ModeOfTarget(map.nameTarget);
 
@@ -123,6 +151,7 @@ std::optional<MapData> MapData::Read(const engine::JsonField& level) {
     }
     const bool middle = map.mode == base::ModeGame::Buddy_Middle;
     map.bubbles = Grid2D<std::int32_t>(map.row, map.col, 0);
+    map.entryOf = Grid2D<std::int32_t>(map.row, map.col, -1);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         if (e.y > map.row) {
@@ -143,6 +172,7 @@ std::optional<MapData> MapData::Read(const engine::JsonField& level) {
             return std::nullopt;
         }
         map.bubbles(r, c) = *id;
+        map.entryOf(r, c) = static_cast<std::int32_t>(i);
     }
     return map;
 }

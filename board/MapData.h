@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/GameManager.h"
@@ -31,11 +32,19 @@ struct MapData {
     std::vector<std::int32_t> targetScores;
     /// Bubble IDs per cell after the 0<->7 / 100 rewrite; 0 = empty.
     Grid2D<std::int32_t> bubbles;
+    /// Per cell, the index of the "bubbles" entry that filled it; -1 for none.
+    Grid2D<std::int32_t> entryOf;
+    /// Names the file in messages.
+    std::string source;
     std::int32_t row = 0;
     std::int32_t col = kColumns;
     /// The goal kind's mode (the board makes it the running mode when it takes the level).
     base::ModeGame mode = base::ModeGame::Pop_The_Top;
 
+    /// One of the four goal kinds "type_1" to "type_4".
+    static bool KnownGoal(std::string_view name);
+    /// The field that filled cell (r, c), for messages: "bubbles[3].id".
+    std::string EntryField(std::int32_t r, std::int32_t c) const;
     /// Mode selected by a "target_bubbles" member name.
     static base::ModeGame ModeOfTarget(const std::optional<std::string>& nameTarget);
     /// The ID a level file's "id" is stored as; nullopt for an explicitly empty cell (100).

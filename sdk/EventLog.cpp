@@ -5,9 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/SqliteFile.h"
 #include "sdk/Platform.h"
 
 namespace sdk {
@@ -130,20 +132,27 @@ struct EventLog::Impl {
     bool ok = true;
     std::int64_t run = 0;  // assigned at the first append
 
-    bool Open(const std::string& file) {
-        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK) {
+    // Opens `file` and makes sure it holds the events table. On failure nothing stays
+    // open; `unusable` tells a damaged file from one that is busy or out of reach.
+    bool Open(const std::string& file, std::string* why = nullptr, bool* unusable = nullptr) {
+        auto fail = [&](int rc, std::string reason) {
+            if (why) *why = std::move(reason);
+            if (unusable) *unusable = engine::SqliteContentUnusable(rc);
             Close();
             return false;
-        }
+        };
+        if (std::optional<std::string> garbage = engine::NotADatabase(file))
+            return fail(SQLITE_NOTADB, *garbage);
+        int rc =
+            sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, Error());
         // The log is a developer's record: losing the last rows on power loss is
         // acceptable, a sync per event is not.
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        if (sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            Close();
-            return false;
-        }
+        rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, Error());
         return true;
     }
     void Close() {
@@ -163,12 +172,28 @@ struct EventLog::Impl {
 
 EventLog::EventLog(std::string path) : impl_(std::make_unique<Impl>()) {
     impl_->path = std::move(path);
-    if (!impl_->Open(impl_->path)) {
-        engine::Log::Error("event log " + impl_->path +
-                           " cannot be opened; events of this run are kept in memory only");
-        impl_->ok = false;
-        impl_->Open(":memory:");
+    std::string why;
+    bool unusable = false;
+    if (impl_->Open(impl_->path, &why, &unusable)) return;
+    // A damaged log is moved aside, as the preference store does, so that this and
+    // every later run have a log again.
+    if (unusable) {
+        std::string moveFailure;
+        if (std::optional<std::string> aside = engine::MoveAside(impl_->path, &moveFailure)) {
+            const std::string damage = why;
+            if (impl_->Open(impl_->path, &why)) {
+                engine::Log::Error("event log " + impl_->path + " is unreadable (" + damage +
+                                   "); moved it to " + *aside + " and started a new log");
+                return;
+            }
+        } else {
+            why += "; " + moveFailure;
+        }
     }
+    engine::Log::Error("event log " + impl_->path + " cannot be opened (" + why +
+                       "); events of this run are kept in memory only");
+    impl_->ok = false;
+    impl_->Open(":memory:");
 }
 
 EventLog::~EventLog() {

@@ -18,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/resources/Json.h"
 #include "engine/resources/JsonFields.h"
+#include "engine/resources/Resources.h"
 #include "sdk/Platform.h"
 
 namespace sdk {
@@ -37,6 +38,7 @@ struct ServerRead {
     bool ok = false;
     Values values;
     std::string error;
+    std::vector<std::string> refused;  ///< values left out, one line each
 };
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -45,17 +47,27 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+std::string Bytes(std::uintmax_t n) {
+    return std::to_string(n) + " bytes";
+}
+
 // The server's answer: every member of the top-level object, as the text the
-// service would send (objects and arrays as their JSON text).
-ServerRead ReadServer(const std::string& path) {
+// service would send (objects and arrays as their JSON text). A file beyond the
+// bounds is refused whole; a value beyond them is left out and reported.
+ServerRead ReadServer(const std::string& path, const FetchBounds& bounds) {
     ServerRead r;
     if (path.empty()) {
         r.error = "no remote config server file is set";
         return r;
     }
+    if (std::optional<std::string> why = engine::NotAFile(path)) {
+        r.error = "remote config server file " + path + ": " + *why;
+        return r;
+    }
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        r.error = "remote config server file " + path + " does not exist";
+    if (const std::uintmax_t size = fs::file_size(path, ec); !ec && size > bounds.maxFileBytes) {
+        r.error = "remote config server file " + path + ": is " + Bytes(size) + "; at most " +
+                  Bytes(bounds.maxFileBytes) + " are fetched";
         return r;
     }
     std::optional<std::string> text = ReadWholeFile(path);
@@ -72,13 +84,24 @@ ServerRead ReadServer(const std::string& path) {
     engine::FieldReport report(path);
     const engine::JsonField root(*json, report);
     if (!root.IsObject()) root.Fail("the top level must be an object of keys and values");
+    if (root.IsObject() && root.json().size() > bounds.maxKeys)
+        root.Fail("holds " + std::to_string(root.json().size()) + " keys; at most " +
+                  std::to_string(bounds.maxKeys) + " are fetched");
     for (const auto& [key, field] : root.Members()) {
+        if (!report.ok()) break;
         const engine::Json& v = field.json();
         if (v.is_null()) {
             field.Fail("null is not a value (use \"\" for an empty one)");
             break;
         }
-        r.values[key] = v.is_string() ? v.get<std::string>() : v.dump();
+        std::string value = v.is_string() ? v.get<std::string>() : v.dump();
+        if (value.size() > bounds.maxValueBytes) {
+            r.refused.push_back("remote config server file " + path + ": " + field.path() +
+                                ": the value is " + Bytes(value.size()) + "; at most " +
+                                Bytes(bounds.maxValueBytes) + " are accepted, the key is left out");
+            continue;
+        }
+        r.values[key] = std::move(value);
     }
     if (!report.ok()) {
         r.error = "remote config server file " + report.first();
@@ -144,8 +167,24 @@ struct RemoteConfigClient::Core {
     bool slow = false;
     int inFlight = 0;
 
+    std::future<void> saving;  // the last cache write, done off the frame
+
+    ~Core() {
+        if (saving.valid()) saving.wait();
+    }
+
     void LoadCache() {
         if (settings.cachePath.empty()) return;
+        // No fetch leaves a cache larger than this; a larger one is not ours to load.
+        const std::uintmax_t limit = 2 * settings.bounds.maxFileBytes + 4096;
+        std::error_code ec;
+        if (const std::uintmax_t size = fs::file_size(settings.cachePath, ec);
+            !ec && size > limit) {
+            engine::Log::Warning("remote config cache " + settings.cachePath + " is " +
+                                 Bytes(size) + ", larger than any fetch leaves (" + Bytes(limit) +
+                                 "); starting without activated values");
+            return;
+        }
         std::optional<std::string> text = ReadWholeFile(settings.cachePath);
         if (!text) return;
         engine::JsonError error;
@@ -160,36 +199,48 @@ struct RemoteConfigClient::Core {
                 "; starting without activated values");
             return;
         }
-        for (auto it = values->begin(); it != values->end(); ++it)
-            if (it.value().is_string()) active[it.key()] = it.value().get<std::string>();
+        for (auto it = values->begin(); it != values->end(); ++it) {
+            if (active.size() >= settings.bounds.maxKeys) break;
+            if (it.value().is_string() &&
+                it.value().get_ref<const std::string&>().size() <= settings.bounds.maxValueBytes)
+                active[it.key()] = it.value().get<std::string>();
+        }
         if (json->contains("fetch_time_ms") && (*json)["fetch_time_ms"].is_number_integer())
             info.fetchTimeMillis = (*json)["fetch_time_ms"].get<std::int64_t>();
     }
 
-    void SaveCache() const {
+    // Writes the active values on a worker, so that activating never costs a frame.
+    void SaveCache() {
         if (settings.cachePath.empty()) return;
-        nlohmann::ordered_json json;
-        json["fetch_time_ms"] = info.fetchTimeMillis;
-        std::vector<std::pair<std::string, std::string>> sorted(active.begin(), active.end());
-        std::sort(sorted.begin(), sorted.end());
-        nlohmann::ordered_json values = nlohmann::ordered_json::object();
-        for (auto& [k, v] : sorted) values[k] = v;
+        if (saving.valid()) saving.wait();
+        saving =
+            std::async(std::launch::async, [path = settings.cachePath, time = info.fetchTimeMillis,
+                                            values = active] { WriteCache(path, time, values); });
+    }
+
+    static void WriteCache(const std::string& path, std::int64_t fetchTime, const Values& active) {
+        // A sorted map keeps the file's keys in order and builds in n log n.
+        nlohmann::json json;
+        json["fetch_time_ms"] = fetchTime;
+        nlohmann::json values = nlohmann::json::object();
+        for (const auto& [k, v] : active) values[k] = v;
         json["values"] = std::move(values);
         // Written beside and renamed over, so a crash never leaves half a cache.
-        const std::string tmp = settings.cachePath + ".tmp";
+        const std::string tmp = path + ".tmp";
         {
             std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-            out << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-            if (!out) {
-                engine::Log::Error("remote config cache " + tmp + " cannot be written");
-                return;
-            }
+            out << json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+            if (!out) return Report("remote config cache " + tmp + " cannot be written");
         }
         std::error_code ec;
-        fs::rename(tmp, settings.cachePath, ec);
-        if (ec)
-            engine::Log::Error("remote config cache " + settings.cachePath +
-                               " cannot be replaced: " + ec.message());
+        fs::rename(tmp, path, ec);
+        if (ec) Report("remote config cache " + path + " cannot be replaced: " + ec.message());
+    }
+
+    // The log belongs to the main thread.
+    static void Report(std::string line) {
+        engine::CompletionQueue::Main().Post(
+            [line = std::move(line)] { engine::Log::Error(line); });
     }
 };
 
@@ -251,7 +302,8 @@ void RemoteConfigClient::FetchAsync(double cacheLifetimeSeconds, FetchDone done)
         p->plan = Plan::Cached;
     } else {
         p->plan = Plan::Server;
-        p->read = std::async(std::launch::async, ReadServer, c.settings.serverFile);
+        p->read =
+            std::async(std::launch::async, ReadServer, c.settings.serverFile, c.settings.bounds);
     }
     c.info.lastFetchStatus = LastFetchStatus::Pending;
     c.info.lastFetchFailureReason = FetchFailureReason::Invalid;
@@ -287,6 +339,7 @@ void RemoteConfigClient::Complete(Pending& p) {
             break;
         case Plan::Server: {
             ServerRead read = p.read.get();
+            for (const std::string& line : read.refused) engine::Log::Error(line);
             if (!read.ok) {
                 engine::Log::Error(read.error);
                 fail(FetchFailureReason::Error, read.error);

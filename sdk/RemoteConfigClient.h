@@ -8,6 +8,7 @@
 // Depends on core/CompletionQueue, core/Time, core/Log, resources/Json, sdk/Platform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,12 +61,21 @@ enum class FetchMode {
     Cancelled,  ///< the fetch task is cancelled
 };
 
+/// What one fetch accepts. A server file larger than `maxFileBytes` or with more than
+/// `maxKeys` keys fails the fetch; a value longer than `maxValueBytes` is left out.
+struct FetchBounds {
+    std::uintmax_t maxFileBytes = 1 << 20;
+    std::size_t maxKeys = 1000;
+    std::size_t maxValueBytes = 64 << 10;
+};
+
 struct RemoteConfigClientSettings {
     std::string serverFile;          ///< the JSON object that plays the server; "" = none (offline)
     std::string cachePath;           ///< where activated values persist; "" = memory only
     double latencySeconds = 0.25;    ///< request to completion, in real seconds of the host
     double slowLatencySeconds = 20;  ///< the same while `slow` is on
     double throttleSeconds = 3600;
+    FetchBounds bounds;
 };
 
 class RemoteConfigClient {

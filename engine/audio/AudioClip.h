@@ -1,8 +1,14 @@
-// AudioClip: a sound in memory as interleaved PCM float samples in -1..1. Clips
-// are immutable once made and shared between the voices that play them.
+// AudioClip: a sound as interleaved PCM float samples in -1..1. Clips are immutable
+// once made and shared between the voices that play them. A clip may be given as a
+// recipe: its length is known at once and its samples are made on first use (the
+// audio system has a worker do it, see Prepare), so that a run that plays nothing makes
+// none.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <memory>
 #include <span>
 #include <string>
@@ -17,6 +23,10 @@ public:
     /// `samples` are interleaved frames of `channels` samples each.
     AudioClip(std::string name, std::vector<float> samples, int channels = 1,
               int sampleRate = kDefaultSampleRate);
+    /// A clip of `frames` sample frames whose samples `make` produces when first needed
+    /// (padded or cut to that length). `make` may run on any thread.
+    AudioClip(std::string name, int frames, std::function<std::vector<float>()> make,
+              int channels = 1, int sampleRate = kDefaultSampleRate);
     /// Converts 16-bit samples to floats.
     static std::shared_ptr<const AudioClip> FromInt16(std::string name,
                                                       std::span<const std::int16_t> samples,
@@ -31,13 +41,21 @@ public:
     int samples() const { return frames_; }
     /// Seconds at pitch 1.
     float length() const { return length_; }
-    const std::vector<float>& data() const { return data_; }
+    /// The samples, made now if they are not made yet.
+    const std::vector<float>& data() const;
+    /// Makes the samples if they are not made yet; safe from any thread.
+    void Prepare() const { data(); }
+    /// True once the samples exist (never blocks).
+    bool ready() const { return ready_.load(std::memory_order_acquire); }
     /// Largest absolute sample.
     float peak() const;
 
 private:
     std::string name_;
-    std::vector<float> data_;
+    mutable std::vector<float> data_;
+    mutable std::function<std::vector<float>()> make_;
+    mutable std::once_flag made_;
+    mutable std::atomic<bool> ready_{false};
     int channels_;
     int sampleRate_;
     int frames_;

@@ -35,6 +35,13 @@ AudioSystem::AudioSystem(AudioBackendKind kind) {
 }
 
 AudioSystem::~AudioSystem() {
+    {
+        std::lock_guard lock(workMutex_);
+        stopping_ = true;
+        work_.clear();
+    }
+    workReady_.notify_all();
+    if (worker_.joinable()) worker_.join();
     for (AudioSource* s : slots_) {
         if (!s) continue;
         s->system_ = nullptr;
@@ -63,6 +70,35 @@ int AudioSystem::playingCount() const {
                                           [](const AudioSource* s) { return s && s->playing_; }));
 }
 
+std::size_t AudioSystem::preparing() const {
+    std::lock_guard lock(workMutex_);
+    return work_.size();
+}
+
+void AudioSystem::Enqueue(const AudioClipPtr& clip) {
+    if (silent_ || !clip || clip->ready()) return;
+    {
+        std::lock_guard lock(workMutex_);
+        work_.push_back(clip);
+        if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+    }
+    workReady_.notify_one();
+}
+
+void AudioSystem::Work() {
+    for (;;) {
+        AudioClipPtr clip;
+        {
+            std::unique_lock lock(workMutex_);
+            workReady_.wait(lock, [this] { return stopping_ || !work_.empty(); });
+            if (stopping_) return;
+            clip = std::move(work_.front());
+            work_.pop_front();
+        }
+        clip->Prepare();  // a clip queued twice is made once
+    }
+}
+
 int AudioSystem::Register(AudioSource& source) {
     auto it = std::find(slots_.begin(), slots_.end(), nullptr);
     if (it != slots_.end()) {
@@ -82,6 +118,7 @@ void AudioSystem::Unregister(AudioSource& source) {
 }
 
 void AudioSystem::Push(const AudioSource& s) {
+    if (s.playing_ && s.clip_ && !s.clip_->ready()) Enqueue(s.clip_);
     AudioBackend::VoiceState v;
     v.clip = s.clip_;
     v.gain = s.mute_ ? 0.f : s.volume_ * masterVolume_;

@@ -5,8 +5,12 @@
 // runs use Silent. Depends on SDL2_mixer (sources only).
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -60,6 +64,11 @@ public:
     /// Voices playing now.
     int playingCount() const;
 
+    /// Clips waiting for the audio worker. A voice that starts playing a clip whose
+    /// samples are not made yet hands it to the worker and plays silently, keeping its
+    /// place, until they are; a silent system never makes a sample.
+    std::size_t preparing() const;
+
     void BeginTick() override;
 
 private:
@@ -68,7 +77,17 @@ private:
     void Unregister(AudioSource& source);
     void Push(const AudioSource& source);
 
+    void Enqueue(const AudioClipPtr& clip);
+    void Work();
+
     std::unique_ptr<AudioBackend> backend_;
+    // The worker that makes the samples of clips that started playing; started on the
+    // first request.
+    mutable std::mutex workMutex_;
+    std::condition_variable workReady_;
+    std::deque<AudioClipPtr> work_;
+    bool stopping_ = false;
+    std::thread worker_;
     bool silent_ = true;
     float masterVolume_ = 1.f;
     std::vector<AudioSource*> slots_;  // index = slot; null when free

@@ -75,7 +75,8 @@ void MixerBackend::Mix(std::int16_t* out, int frames) {
     if (scratch_.size() < n) scratch_.resize(n);
     std::fill(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(n), 0.f);
     for (Voice& v : voices_) {
-        if (!v.playing || v.gain <= 0.f) {
+        // A clip still being made on the worker plays silently until it is ready.
+        if (!v.playing || v.gain <= 0.f || !v.clip->ready()) {
             if (v.playing) {  // muted voices keep their place
                 v.position += v.step * frames;
                 const double len = v.clip->samples();

@@ -40,8 +40,10 @@ WindowHost::WindowHost(Runtime& runtime, WindowConfig config)
 WindowHost::~WindowHost() {
     if (surface_ && surface_->target)
         if (Renderer* r = runtime_.GetModule<Renderer>();
-            r && r->target() == surface_->target.get())
+            r && r->target() == surface_->target.get()) {
             r->SetTarget(nullptr);
+            r->SetOverlay(nullptr);
+        }
 }
 
 bool WindowHost::DisplayAvailable() {
@@ -86,6 +88,7 @@ bool WindowHost::Open(std::string& error) {
     Screen::SetSize(surface_->target->width(), surface_->target->height());
     Renderer* r = runtime_.GetModule<Renderer>();
     if (!r) r = runtime_.AddModule<Renderer>();
+    r->SetOverlay([this](RenderTarget& target) { overlay_.Draw(target); });
     r->SetTarget(surface_->target.get());
     return true;
 }
@@ -121,6 +124,9 @@ void WindowHost::PollEvents() {
                         break;
                 }
                 break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_F3 && e.key.repeat == 0) overlay_.Toggle();
+                break;
             case SDL_APP_WILLENTERBACKGROUND:
                 runtime_.SetPaused(true);
                 break;
@@ -152,7 +158,13 @@ std::int64_t WindowHost::Run(std::int64_t maxTicks) {
             runtime_.Tick(input_.TakeSample(), realNow);
             ++ticks;
         }
+        const float tickMs =
+            static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - now) / freq * 1e3);
         runtime_.Render();
+        if (n > 0) {
+            const Renderer* r = runtime_.GetModule<Renderer>();
+            overlay_.Record(tickMs, r ? r->lastDrawMs() : 0.f);
+        }
         if (n == 0 || !config_.vsync) SDL_Delay(1);
     }
     runtime_.Quit();

@@ -1,6 +1,6 @@
 // WindowHost: the game in a resizable desktop window (portrait 450x800 by
 // default). Polls events each frame, runs fixed ticks by a frame clock and draws
-// after them; closing the window quits the run.
+// after them; closing the window quits the run. F3 shows or hides the frame-time overlay.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/platform/FrameClock.h"
+#include "engine/platform/FrameTimeOverlay.h"
 #include "engine/platform/WindowInput.h"
 #include "engine/runtime/Runtime.h"
 
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<WindowSurface> surface_;
     WindowInput input_;
     FrameClock clock_;
+    FrameTimeOverlay overlay_;
     bool closed_ = false;
 };
 

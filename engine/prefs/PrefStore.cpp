@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -18,6 +16,7 @@
 #include <variant>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/SqliteFile.h"
 
 namespace engine {
 namespace {
@@ -35,75 +34,12 @@ constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs ("
     " key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
 
-// Files left beside the store by the journal; they belong to the file they sit next to.
-constexpr const char* kSidecars[] = {"-journal", "-wal", "-shm"};
-
-constexpr int kMaxAsideNumber = 9999;
-
 // Why a file could not be opened as a store. Only a file that cannot be read as a
 // store is moved aside; locks, I/O errors or a full disk leave the file alone.
 struct OpenFailure {
     std::string reason;
     bool contentUnusable = false;
 };
-
-bool ContentUnusable(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-        case SQLITE_FORMAT:
-        case SQLITE_ERROR:  // our statements are fixed, so this means a foreign schema
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool PathFree(const std::string& path) {
-    std::error_code ec;
-    return fs::symlink_status(path, ec).type() == fs::file_type::not_found;
-}
-
-// Renames `path` (and its journal files) to the first free `path.corrupt-<n>`.
-std::optional<std::string> MoveAside(const std::string& path, std::string* reason) {
-    for (int n = 1; n <= kMaxAsideNumber; ++n) {
-        const std::string aside = path + ".corrupt-" + std::to_string(n);
-        bool free = PathFree(aside);
-        for (const char* suffix : kSidecars) free = free && PathFree(aside + suffix);
-        if (!free) continue;
-        std::error_code ec;
-        fs::rename(path, aside, ec);
-        if (ec) {
-            *reason = "moving it aside failed: " + ec.message();
-            return std::nullopt;
-        }
-        for (const char* suffix : kSidecars) {
-            if (PathFree(path + suffix)) continue;
-            // A stale journal must not be replayed into the fresh store.
-            fs::rename(path + suffix, aside + suffix, ec);
-            if (ec) fs::remove(path + suffix, ec);
-        }
-        return aside;
-    }
-    *reason = "no free name to move it aside";
-    return std::nullopt;
-}
-
-// Garbage is recognised before SQLite opens it: SQLite deletes the journal files beside
-// a file it cannot read, and they are moved aside with it.
-std::optional<std::string> NotADatabase(const std::string& path) {
-    static constexpr char kMagic[16] = "SQLite format 3";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;  // missing, or for SQLite to report why
-    char header[sizeof kMagic] = {};
-    in.read(header, sizeof header);
-    if (in.gcount() == 0) return std::nullopt;  // an empty file is an empty database
-    if (in.gcount() < static_cast<std::streamsize>(sizeof header) ||
-        std::memcmp(header, kMagic, sizeof kMagic) != 0) {
-        return "file is not a database";
-    }
-    return std::nullopt;
-}
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
@@ -173,7 +109,8 @@ struct PrefStore::Impl {
     }
 
     OpenFailure Fail(int rc) {
-        OpenFailure failure{db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), ContentUnusable(rc)};
+        OpenFailure failure{db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
+                            SqliteContentUnusable(rc)};
         Close();
         cache.clear();
         return failure;

@@ -92,8 +92,12 @@ float Envelope::Level(float t, float duration) const {
 
 SoundBuffer::SoundBuffer(float seconds, int sampleRate)
     : sampleRate_(std::max(sampleRate, 1)),
-      samples_(static_cast<std::size_t>(
-          std::max(0.0, std::round(static_cast<double>(seconds) * sampleRate_)))) {}
+      samples_(static_cast<std::size_t>(Frames(seconds, sampleRate_))) {}
+
+int SoundBuffer::Frames(float seconds, int sampleRate) {
+    return static_cast<int>(
+        std::max(0.0, std::round(static_cast<double>(seconds) * std::max(sampleRate, 1))));
+}
 
 namespace {
 

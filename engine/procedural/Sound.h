@@ -56,6 +56,8 @@ struct Noise {
 class SoundBuffer {
 public:
     explicit SoundBuffer(float seconds, int sampleRate = AudioClip::kDefaultSampleRate);
+    /// Sample frames of a buffer of `seconds`.
+    static int Frames(float seconds, int sampleRate = AudioClip::kDefaultSampleRate);
 
     int sampleRate() const { return sampleRate_; }
     float seconds() const {

@@ -128,6 +128,10 @@ float SoundMusic::LoopSeconds(const MusicSpec& spec) {
            static_cast<float>(std::max(spec.bars, 1));
 }
 
+int SoundMusic::LoopFrames(const MusicSpec& spec) {
+    return SoundBuffer::Frames(LoopSeconds(spec));
+}
+
 AudioClipPtr SoundMusic::Loop(std::string name, const MusicSpec& spec) {
     const float beat = 60.f / std::max(spec.bpm, 1.f);
     const float bar = beat * static_cast<float>(std::max(spec.beatsPerBar, 1));

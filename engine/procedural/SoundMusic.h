@@ -49,6 +49,8 @@ struct MusicSpec {
 struct SoundMusic {
     /// Seconds of one loop of `spec`.
     static float LoopSeconds(const MusicSpec& spec);
+    /// Sample frames of the loop Loop makes, known without making it.
+    static int LoopFrames(const MusicSpec& spec);
     static AudioClipPtr Loop(std::string name, const MusicSpec& spec);
 };
 

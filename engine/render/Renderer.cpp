@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/render/Camera.h"
 #include "engine/render/RenderContext.h"
@@ -102,6 +103,7 @@ void Renderer::Draw(const Item& item, RenderContext& ctx) {
 
 void Renderer::Render() {
     if (!target_) return;
+    const auto start = std::chrono::steady_clock::now();
     Canvas::ForceUpdateCanvases();
     const Camera* camera = Camera::main();
     RenderContext ctx(*target_, camera);
@@ -140,6 +142,9 @@ void Renderer::Render() {
     items_ = 0;
     for (const Item& it : sorted_) Draw(it, ctx);
     for (const Item& it : overlays_) Draw(it, ctx);
+    lastDrawMs_ =
+        std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (overlay_) overlay_(*target_);
     target_->End();
     ++frames_;
 }

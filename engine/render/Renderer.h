@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/runtime/Runtime.h"
@@ -32,6 +33,11 @@ public:
     std::int64_t framesDrawn() const { return frames_; }
     /// Items drawn in the last frame (sprites, texts and interface graphics).
     int itemsDrawn() const { return items_; }
+    /// Milliseconds the last frame took to draw, without showing it (a window's wait for
+    /// the display is not counted).
+    float lastDrawMs() const { return lastDrawMs_; }
+    /// Drawn over every frame, after the scene and its interface (a host's overlay).
+    void SetOverlay(std::function<void(RenderTarget&)> overlay) { overlay_ = std::move(overlay); }
 
     // Registries of what is live, kept by the drawables themselves.
     static void Add(WorldDrawable* d);
@@ -54,6 +60,8 @@ private:
         // A canvas's graphics: graphics_[first, last), in drawing order.
         std::size_t first = 0, last = 0;
     };
+    std::function<void(RenderTarget&)> overlay_;
+    float lastDrawMs_ = 0.f;
     void CollectGraphics(Item& canvas);
     void PaintNewPictures();
     void Draw(const Item& item, RenderContext& ctx);

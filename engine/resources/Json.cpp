@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,21 +55,46 @@ private:
             parent.push_back(std::move(value));
             return &parent.back();
         }
-        Json& slot = parent[key_];
-        slot = std::move(value);
-        return &slot;
+        return &Member(parent, std::move(value));
+    }
+    // An ordered object finds a key by walking its members, which makes a large object
+    // quadratic to build; past a few members the open object's keys are indexed here.
+    // A repeated key still replaces the earlier value, as Json::parse does.
+    Json& Member(Json& parent, Json value) {
+        using Members = std::vector<Json::object_t::value_type>;
+        auto& members = static_cast<Members&>(parent.get_ref<Json::object_t&>());
+        Index& index = indexes_.back();
+        if (index.empty() && members.size() >= kIndexFrom) {
+            for (std::size_t i = 0; i < members.size(); ++i) index.emplace(members[i].first, i);
+        }
+        if (members.size() < kIndexFrom) {
+            for (auto& m : members) {
+                if (m.first == key_) return m.second = std::move(value);
+            }
+        } else if (auto it = index.find(key_); it != index.end()) {
+            return members[it->second].second = std::move(value);
+        }
+        if (members.size() >= kIndexFrom || !index.empty()) index.emplace(key_, members.size());
+        members.emplace_back(std::move(key_), std::move(value));
+        return members.back().second;
     }
     bool Open(Json container) {
         stack_.push_back(Add(std::move(container)));
+        indexes_.emplace_back();
         return true;
     }
     bool Close() {
         stack_.pop_back();
+        indexes_.pop_back();
         return true;
     }
 
+    using Index = std::unordered_map<std::string, std::size_t>;
+    static constexpr std::size_t kIndexFrom = 16;
+
     Json& root_;
     std::vector<Json*> stack_;
+    std::vector<Index> indexes_;  // one per open container (empty for arrays)
     std::string key_;
     std::size_t failedAt_ = 0;
     std::string what_;

@@ -62,10 +62,26 @@ std::nullopt_t Fail(ResourceError* error, const std::string& name, const std::st
 
 }  // namespace
 
-std::optional<std::string> ReadTextFile(const std::string& path, std::string* error) {
+std::optional<std::string> NotAFile(const std::string& path) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        if (error) *error = path + ": no such file";
+    switch (fs::status(path, ec).type()) {
+        case fs::file_type::regular:
+            return std::nullopt;
+        case fs::file_type::not_found:
+            return "no such file";
+        case fs::file_type::directory:
+            return "is a folder, not a file";
+        case fs::file_type::none:
+        case fs::file_type::unknown:
+            return "cannot be examined (" + ec.message() + ")";
+        default:
+            return "is not a regular file";
+    }
+}
+
+std::optional<std::string> ReadTextFile(const std::string& path, std::string* error) {
+    if (std::optional<std::string> why = NotAFile(path)) {
+        if (error) *error = path + ": " + *why;
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);

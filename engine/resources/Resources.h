@@ -15,8 +15,12 @@ struct ResourceError {
 };
 
 /// The bytes of a file given by the user (a path, not a resource name); nothing, with
-/// `error` naming the file ("<path>: no such file"), when it cannot be read.
+/// `error` naming the file and what is there ("<path>: no such file", "<path>: is a
+/// folder, not a file"), when it cannot be read.
 std::optional<std::string> ReadTextFile(const std::string& path, std::string* error);
+/// Why `path` cannot be read as a file ("no such file", "is a folder, not a file", ...);
+/// nothing when it is a regular file.
+std::optional<std::string> NotAFile(const std::string& path);
 
 /// Lookup of text resources under the content root.
 class Resources {

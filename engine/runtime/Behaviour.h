@@ -39,8 +39,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions only note that this kind has none, so that the scene stops
+    // calling it every tick; an override never calls them.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -66,6 +68,8 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool queuedForStart_ = false;
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
     int routineCount_ = 0;
 };
 

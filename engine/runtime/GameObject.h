@@ -14,6 +14,7 @@
 namespace engine {
 
 class Scene;
+class RectTransform;
 
 class GameObject {
 public:
@@ -77,9 +78,15 @@ public:
     }
     const std::vector<std::unique_ptr<Behaviour>>& components() const { return components_; }
 
+    /// The object's RectTransform, if it has one (kept by the RectTransform itself, so
+    /// that the interface layout needs no search of the components every tick).
+    RectTransform* rectTransform() const { return rectTransform_; }
+
 private:
     friend class Transform;
     friend class Scene;
+    friend class RectTransform;
+    RectTransform* rectTransform_ = nullptr;
     void Attach(std::unique_ptr<Behaviour> behaviour);
     void OnParentChanged();
     void RefreshActive(bool parentActive);

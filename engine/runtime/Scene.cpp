@@ -8,7 +8,9 @@ namespace engine {
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     if (parent && &parent->gameObject().scene() != this)
@@ -19,7 +21,11 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     return o;
 }
 
-void Scene::Register(Behaviour* b) { behaviours_.push_back(b); }
+void Scene::Register(Behaviour* b) {
+    behaviours_.push_back(b);
+    updaters_.push_back(b);
+    lateUpdaters_.push_back(b);
+}
 
 void Scene::QueueStart(Behaviour* b) {
     b->queuedForStart_ = true;
@@ -73,20 +79,50 @@ void Scene::FixedStep(float dt) {
     for (auto& m : moduleOrder_) m->FixedStep(dt);
 }
 
-void Scene::UpdateAll() {
-    const std::size_t n = behaviours_.size();
+namespace {
+
+// Calls `call` on every live, started behaviour of `list` (those added meanwhile wait
+// for the next tick), then drops the ones that turned out to have nothing to call.
+template <class Call, class Skip>
+void CallEach(std::vector<Behaviour*>& list, Call call, Skip skip) {
+    const std::size_t n = list.size();
+    bool drop = false;
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->live_ && b->started_ && !b->gameObject_->destroying_) b->Update();
+        Behaviour* b = list[i];
+        if (!b) {
+            drop = true;
+            continue;
+        }
+        if (call(*b) && skip(*b)) drop = true;
     }
+    if (drop)
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](Behaviour* b) { return b == nullptr || skip(*b); }),
+                   list.end());
+}
+
+}  // namespace
+
+void Scene::UpdateAll() {
+    CallEach(
+        updaters_,
+        [](Behaviour& b) {
+            if (!b.live_ || !b.started_ || b.gameObject_->destroying_) return false;
+            b.Update();
+            return true;
+        },
+        [](const Behaviour& b) { return b.noUpdate_; });
 }
 
 void Scene::LateUpdateAll() {
-    const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->live_ && b->started_ && !b->gameObject_->destroying_) b->LateUpdate();
-    }
+    CallEach(
+        lateUpdaters_,
+        [](Behaviour& b) {
+            if (!b.live_ || !b.started_ || b.gameObject_->destroying_) return false;
+            b.LateUpdate();
+            return true;
+        },
+        [](const Behaviour& b) { return b.noLateUpdate_; });
 }
 
 void Scene::Broadcast(void (Behaviour::*hook)(bool), bool value) {
@@ -162,8 +198,8 @@ void Scene::FreeMarked() {
         o->transform.children_.clear();
     }
     auto isFreed = [](Behaviour* b) { return b == nullptr || b->gameObject_->freeing_; };
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), isFreed),
-                      behaviours_.end());
+    for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &lateUpdaters_})
+        list->erase(std::remove_if(list->begin(), list->end(), isFreed), list->end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), isFreed),
                         pendingStart_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
@@ -189,8 +225,11 @@ void Scene::MoveRootTo(GameObject* root, Scene& target) {
         o->scene_ = &target;
         for (auto& c : o->components_) {
             Behaviour* b = c.get();
-            std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+            for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &lateUpdaters_})
+                std::replace(list->begin(), list->end(), b, static_cast<Behaviour*>(nullptr));
             target.behaviours_.push_back(b);
+            if (!b->noUpdate_) target.updaters_.push_back(b);
+            if (!b->noLateUpdate_) target.lateUpdaters_.push_back(b);
             auto pit = std::find(pendingStart_.begin(), pendingStart_.end(), b);
             if (pit != pendingStart_.end()) {
                 *pit = nullptr;

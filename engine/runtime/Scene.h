@@ -88,6 +88,10 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order; null once freed
+    // The behaviours that may have an Update or a LateUpdate, in creation order; one
+    // whose kind has none leaves its list the first time it is called.
+    std::vector<Behaviour*> updaters_;
+    std::vector<Behaviour*> lateUpdaters_;
     std::vector<Behaviour*> pendingStart_;
     bool hasDestroyed_ = false;
     std::unordered_map<std::type_index, SceneModule*> modules_;

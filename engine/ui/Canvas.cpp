@@ -15,7 +15,7 @@ namespace {
 
 void SyncTree(Transform& t) {
     for (Transform* c : t.children()) {
-        if (auto* r = c->gameObject().GetComponent<RectTransform>()) r->SyncTransform();
+        if (RectTransform* r = c->gameObject().rectTransform()) r->SyncTransform();
         SyncTree(*c);
     }
 }

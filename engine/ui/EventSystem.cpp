@@ -84,8 +84,11 @@ void EventSystem::Forget(const Button* button) {
 }
 
 void EventSystem::BeginTick() {
-    Canvas::ForceUpdateCanvases();
     const PointerState& p = Input::pointer();
+    // Without a touch there is nothing to hit: the last touch's answer stands, and the
+    // layout made at the end of the last tick still holds for the game's own reads.
+    if (!p.down && !p.held && !p.up) return;
+    Canvas::ForceUpdateCanvases();
     Graphic* hit = Raycast(p.position);
     overUI_ = hit != nullptr;
     Button* over = ButtonFor(hit);

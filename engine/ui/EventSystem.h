@@ -14,7 +14,8 @@ class EventSystem : public RuntimeModule {
 public:
     /// The module of the current runtime, added if missing.
     static EventSystem& Ensure();
-    /// Whether the pointer is over an interface element that takes hits.
+    /// Whether the pointer was over an interface element that takes hits at the last
+    /// tick it was pressed, dragged or released.
     static bool IsPointerOverGameObject();
 
     /// The topmost element that takes hits at a screen point, or nullptr.

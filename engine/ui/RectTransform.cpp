@@ -16,6 +16,14 @@ RectTransform& RectTransform::Of(GameObject& object) {
 void RectTransform::Awake() {
     written_ = transform().localPosition();
     hasWritten_ = false;
+    if (!gameObject().rectTransform_) {
+        gameObject().rectTransform_ = this;
+        owner_ = &gameObject();
+    }
+}
+
+RectTransform::~RectTransform() {
+    if (owner_ && owner_->rectTransform_ == this) owner_->rectTransform_ = nullptr;
 }
 
 RectTransform* RectTransform::parentRectTransform() const {

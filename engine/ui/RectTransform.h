@@ -74,6 +74,7 @@ public:
     static RectTransform& Of(GameObject& object);
 
     void Awake() override;
+    ~RectTransform() override;
 
     /// Writes the pivot position into the transform, first taking over any move made
     /// through the transform since the last sync. Run by the canvas layout.
@@ -92,6 +93,7 @@ private:
     Vector2 pivot_{0.5f, 0.5f};
     Vector2 written_{};
     bool hasWritten_ = false;
+    GameObject* owner_ = nullptr;  // set while this is its object's RectTransform
 };
 
 }  // namespace engine

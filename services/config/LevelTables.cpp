@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/resources/Json.h"
@@ -12,6 +13,8 @@ namespace services {
 namespace {
 
 using engine::JsonField;
+
+constexpr const char* kNegative = "is negative; gaps and counts cannot be";
 
 // A table is used whole or not at all.
 template <class V>
@@ -24,6 +27,10 @@ bool ReadRows(const JsonField& root, std::vector<LevelCondition<V>>& rows) {
         LevelCondition<V> row;
         if (!e.ExpectObject() || !e["key"].Require(row.key) || !e["value"].Require(row.value))
             return false;
+        // Numbers of these tables are gaps and counts.
+        if constexpr (std::is_arithmetic_v<V>) {
+            if (row.value < 0) return e["value"].Fail(kNegative);
+        }
         rows.push_back(std::move(row));
     }
     return true;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
@@ -32,6 +33,16 @@ std::optional<std::int64_t> ToInt(const sdk::ConfigValue& v) {
     if (d && std::isfinite(*d) && std::trunc(*d) == *d && std::fabs(*d) < 9.2e18)
         return static_cast<std::int64_t>(*d);
     return std::nullopt;
+}
+
+// Every number the game takes from remote configuration is a count, a gap, a delay, a
+// level or a day: a negative one is a mistake of the server's.
+template <class T>
+bool IsNegative(const T& v) {
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+        return v < 0;
+    else
+        return false;
 }
 
 const char* KindName(std::string*) {
@@ -99,10 +110,12 @@ template <class T, class Conv, class Lookup>
 T Read(const std::string& name, bool counts, Conv conv, Lookup lookup) {
     if (counts) {
         const sdk::ConfigValue v = RemoteConfigController::GetValue(name);
-        if (auto typed = conv(v)) return *typed;
-        engine::Log::Error("remote value of " + name + " is not " +
-                           KindName(static_cast<T*>(nullptr)) + ": \"" + v.text +
-                           "\"; using its default");
+        auto typed = conv(v);
+        if (typed && !IsNegative(*typed)) return *typed;
+        engine::Log::Error("remote value of " + name + " is " +
+                           (typed ? std::string("negative")
+                                  : std::string("not ") + KindName(static_cast<T*>(nullptr))) +
+                           ": \"" + v.text + "\"; using its default");
     }
     return DefaultValue<T>(lookup(), conv);
 }

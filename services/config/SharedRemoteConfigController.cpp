@@ -107,15 +107,16 @@ void SharedRemoteConfigController::SavePlayerPref(const BaseRemoteConfigDefault&
         case DataType::String:
             store.SetString(copyKey, v.text);
             break;
+        // Remote numbers are counts, gaps, delays, levels and days: never negative.
         case DataType::Int: {
             auto n = v.LongValue();
-            if (!n || *n < INT_MIN || *n > INT_MAX) return unreadable("a 32-bit integer");
+            if (!n || *n < 0 || *n > INT_MAX) return unreadable("a 32-bit integer of 0 or more");
             store.SetInt(copyKey, static_cast<int>(*n));
             break;
         }
         case DataType::Float: {
             auto n = v.DoubleValue();
-            if (!n || !std::isfinite(*n)) return unreadable("a number");
+            if (!n || !std::isfinite(*n) || *n < 0) return unreadable("a number of 0 or more");
             store.SetFloat(copyKey, static_cast<float>(*n));
             break;
         }

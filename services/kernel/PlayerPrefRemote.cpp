@@ -49,8 +49,9 @@ void PlayerPrefRemoteInt::SetSavedData(int v) const {
 int PlayerPrefRemoteInt::Value() const {
     if (auto remote = RemoteFor(key_, false)) {
         auto v = remote->LongValue();
-        if (!v || *v < INT_MIN || *v > INT_MAX)
-            ReportUnreadable(key_, remote->text, "a 32-bit integer");
+        // Remote numbers are counts, gaps, delays, levels and days: never negative.
+        if (!v || *v < 0 || *v > INT_MAX)
+            ReportUnreadable(key_, remote->text, "a 32-bit integer of 0 or more");
         else if (static_cast<int>(*v) != SavedData())
             SetSavedData(static_cast<int>(*v));
     }
@@ -99,8 +100,8 @@ void PlayerPrefRemoteFloat::SetSavedData(float v) const {
 float PlayerPrefRemoteFloat::Value() const {
     if (auto remote = RemoteFor(key_, false)) {
         auto v = remote->DoubleValue();
-        if (!v || !std::isfinite(*v))
-            ReportUnreadable(key_, remote->text, "a number");
+        if (!v || !std::isfinite(*v) || *v < 0)
+            ReportUnreadable(key_, remote->text, "a number of 0 or more");
         else if (std::fabs(*v - static_cast<double>(SavedData())) > kRemoteFloatTolerance)
             SetSavedData(static_cast<float>(*v));
     }

@@ -99,6 +99,12 @@ protected:
 TEST_F(SimulationTest, BadArgumentsAreRefusedWithAMessageNamingThem) {
     const std::string shots = Write("shots.json", R"({"shots": [{"angle": 5}, {"cell": [1]}]})");
     const std::string notJson = Write("broken.json", R"([{"angle": 5},)");
+    // A million shots: refused by its size before anything is parsed.
+    std::string million = "[";
+    for (int i = 0; i < 1000000; ++i) million += i ? ",{\"angle\":0}" : "{\"angle\":0}";
+    const std::string huge = Write("million.json", million + "]");
+    std::string tooMany;
+    for (std::size_t i = 0; i <= app::SimulationOptions::kMaxShots; ++i) tooMany += "angle=0;";
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -115,6 +121,11 @@ TEST_F(SimulationTest, BadArgumentsAreRefusedWithAMessageNamingThem) {
         {{"--level", "1", "--seed", "-4"}, "--seed needs a whole number"},
         {{"--level", "1", "--shots-file", "/no/such/shots.json"},
          "/no/such/shots.json: no such file"},
+        {{"--level", "1", "--shots-file", "/tmp"}, "/tmp: is a folder, not a file"},
+        {{"--level", "1", "--shots-file", huge},
+         huge + ": is 12000001 bytes; a shots file holds at most 4194304 bytes (10000 shots)"},
+        {{"--level", "1", "--shots", tooMany},
+         "--shots: holds 10001 shots; one run plays at most 10000"},
         {{"--level", "1", "--shots-file", shots},
          shots + ": shots[1].cell: expected two whole numbers [row, column]"},
         {{"--level", "1", "--shots-file", notJson}, notJson},
@@ -227,6 +238,10 @@ TEST_F(SimulationTest, ABadLevelFileGivesAMessageAndAFailingExit) {
     const Result missing = Simulate({"--level-file", (dir_ / "none.json").string()});
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("none.json: no such file"), std::string::npos) << missing.err;
+    const Result folder = Simulate({"--level-file", dir_.string()});
+    EXPECT_EQ(folder.code, 1);
+    EXPECT_NE(folder.err.find(dir_.string() + ": is a folder, not a file"), std::string::npos)
+        << folder.err;
 
     const Result noLevel = Simulate({"--level", "2999"});
     EXPECT_EQ(noLevel.code, 1);

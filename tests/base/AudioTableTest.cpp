@@ -166,4 +166,30 @@ TEST(AudioTable, ASmallValidTableSynthesisesItsRecipes) {
     EXPECT_NEAR(clip.peak(), 0.6f, 0.02f);
 }
 
+// A table's clips are recipes: their lengths are known at once, their samples are made
+// the first time they are needed, exactly as long as announced.
+TEST(AudioTable, ClipsAreMadeOnFirstUseAtTheirAnnouncedLength) {
+    std::string error;
+    auto table = AudioTableData::Parse(
+        R"({"entries": [
+              {"type": "Eff_UIStar", "volume": 0.5, "sound": {"layers": [
+                {"tone": {"note": 81, "duration": 0.2, "envelope": [0.01, 0.05, 0.5, 0.1]}}]}},
+              {"type": "BG_Music", "loop": true, "volume": 0.5,
+               "music": {"bpm": 120, "bars": 2, "peak": 0.5}}]})",
+        "Audio/test", &error);
+    ASSERT_TRUE(table) << error;
+    for (const auto& rec : table->listInputAudio) {
+        SCOPED_TRACE(base::TypeAudioName(rec.type));
+        const engine::AudioClip& clip = *rec.audioClip;
+        EXPECT_FALSE(clip.ready()) << "nothing is synthesised while the table is read";
+        const int frames = clip.samples();
+        EXPECT_GT(frames, 0);
+        EXPECT_EQ(clip.data().size(), static_cast<std::size_t>(frames));
+        EXPECT_TRUE(clip.ready());
+        EXPECT_GT(clip.peak(), 0.f);
+    }
+    EXPECT_NEAR(table->listInputAudio[1].audioClip->length(), 4.f, 1e-3f) << "2 bars of 4 beats";
+    EXPECT_NEAR(table->listInputAudio[1].audioClip->peak(), 0.5f, 1e-3f);
+}
+
 }  // namespace

@@ -226,4 +226,24 @@ TEST_F(SoundManagerTest, OneInstanceSurvivesSceneChangesAndLaterCopiesDestroyThe
     EXPECT_TRUE(first->IsPlaying(TypeAudio::BG_Home)) << "music goes on across the change";
 }
 
+// Tests, headless and simulated runs have no sound device: voices keep their timing
+// but no sample of the game's sounds is ever made.
+TEST_F(SoundManagerTest, ASilentRunKeepsTheTimingAndMakesNoSamples) {
+    std::string error;
+    auto parsed = AudioTableData::Parse(
+        R"({"entries": [{"type": "Eff_UIStar", "volume": 1, "sound": {"layers": [
+              {"tone": {"note": 81, "duration": 0.3}}]}}]})",
+        "Audio/test", &error);
+    ASSERT_TRUE(parsed) << error;
+    table = std::move(*parsed);
+    SoundManager* sound = Create();
+    host.Step();
+    sound->PlaySound(TypeAudio::Eff_UIStar);
+    EXPECT_TRUE(sound->IsPlaying(TypeAudio::Eff_UIStar));
+    EXPECT_EQ(engine::AudioSystem::Current().preparing(), 0u);
+    Wait(table.listInputAudio[0].audioClip->length() + 0.05f);
+    EXPECT_FALSE(sound->IsPlaying(TypeAudio::Eff_UIStar)) << "it played for its length";
+    EXPECT_FALSE(table.listInputAudio[0].audioClip->ready());
+}
+
 }  // namespace

@@ -99,15 +99,20 @@ TEST_F(MainGameSceneTest, BuildsTheBoardOfTheCurrentLevel) {
     EXPECT_FALSE(log.Contains("Have Bug"));
 }
 
-TEST_F(MainGameSceneTest, UnknownIdStillYieldsABubbleAndIsReported) {
-    content.WriteLevel(1, LevelJson(R"({"type_4": 11})", Cell(999, 2, 1) + ", " + Cell(3, 3, 1)));
+TEST_F(MainGameSceneTest, UnknownOrNegativeIdLeavesTheCellEmptyAndNamesTheEntry) {
+    content.WriteLevel(1, LevelJson(R"({"type_4": 11})", Cell(99999, 2, 1) + ", " + Cell(3, 3, 1) +
+                                                             ", " + Cell(-4, 5, 1)));
     GameController* board = scene.Open(1);
     ASSERT_TRUE(board && board->ready()) << GameController::LoadError();
-    EXPECT_EQ(log.Count("UnKnow ID : 999"), 2)
-        << "once to build it, once for the colour of the last data row";
-    Bubble* b = board->At(0, 2);
-    ASSERT_TRUE(b);
-    EXPECT_EQ(b->data.ID, board->bubbleManager->bubbleDatas.front().ID);
+    EXPECT_EQ(board->At(0, 2), nullptr);
+    EXPECT_EQ(board->At(0, 5), nullptr);
+    ASSERT_TRUE(board->At(0, 3));
+    EXPECT_EQ(board->At(0, 3)->data.ID, 3);
+    EXPECT_TRUE(
+        log.Contains("Levels/level_0.json: bubbles[0].id: 99999 is not a bubble ID of "
+                     "the catalogue; the cell is left empty"));
+    EXPECT_TRUE(log.Contains("Levels/level_0.json: bubbles[2].id: -4 is not a bubble ID"));
+    EXPECT_FALSE(log.Contains("UnKnow ID")) << "no bubble is built from an unknown ID";
 }
 
 TEST_F(MainGameSceneTest, PaletteAndReservedIdsAreAppliedWhenTheBoardIsBuilt) {

@@ -71,6 +71,11 @@ TEST_F(MapLoaderTest, GoalMemberSelectsModeAndCount) {
         else
             EXPECT_FALSE(map->nameTarget.has_value());
     }
+    // The one unknown goal kind is reported, by file and field, with what it plays as.
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(
+        log.Contains("Levels/level_0.json: target_bubbles.type_9: \"type_9\" is not a goal "
+                     "kind (use type_1, type_2, type_3, type_4); the level plays as type_4"));
 }
 
 TEST_F(MapLoaderTest, RotatingBoardShiftsRowsAndOddColumns) {
@@ -184,6 +189,14 @@ TEST_F(MapLoaderTest, BadLevelFilesAreRefusedWithTheirReason) {
          "Levels/level_0.json: bubbles[0].y: is 0; the number of rows must be 1 to 1000"},
         {"absurd depth", LevelJson("{}", Cell(1, 0, 2000000000)),
          "Levels/level_0.json: bubbles[0].y: is 2000000000; the number of rows must be 1 to 1000"},
+        {"no moves", LevelJson("{}", ok, 0),
+         "Levels/level_0.json: steps_num: is 0; a level needs at least 1 move"},
+        {"negative moves", LevelJson("{}", ok, -3),
+         "Levels/level_0.json: steps_num: is -3; a level needs at least 1 move"},
+        {"goal of nothing", LevelJson(R"({"type_1": 0})", ok),
+         "Levels/level_0.json: target_bubbles.type_1: is 0; a goal needs a count of at least 1"},
+        {"negative goal", LevelJson(R"({"type_4": -2})", ok),
+         "Levels/level_0.json: target_bubbles.type_4: is -2; a goal needs a count of at least 1"},
         {"id out of range",
          R"({"id": 99999999999, "steps_num": 1, "target_bubbles": {}, "target_scores": [1,2,3], "bubbles": [)" +
              ok + "]}",

@@ -3,8 +3,11 @@
 // The device backend (SDL's dummy driver here) keeps the same time.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -134,6 +137,33 @@ TEST_P(AudioTest, VolumeMuteAndMasterNeverChangeTiming) {
     EXPECT_FLOAT_EQ(audio->masterVolume(), 0.3f);
     voice->SetVolume(3.f);
     EXPECT_FLOAT_EQ(voice->volume(), 1.f);
+}
+
+// A clip given as a recipe is made only when a device is to play it, on the audio
+// worker; the voice keeps its time either way, and a clip never played is never made.
+TEST_P(AudioTest, ARecipeIsMadeOnItsFirstPlayOnlyWithADevice) {
+    std::atomic<int> made{0};
+    auto recipe = [&made] {
+        ++made;
+        return std::vector<float>(22050, 0.5f);
+    };
+    auto played = std::make_shared<const AudioClip>("played", 22050, recipe);
+    auto unplayed = std::make_shared<const AudioClip>("unplayed", 22050, recipe);
+    voice->SetClip(played);
+    EXPECT_FALSE(played->ready());
+    voice->Play();
+    EXPECT_EQ(TicksPlaying(), 30) << "half a second, made or not";
+    if (audio->silent()) {
+        EXPECT_FALSE(played->ready()) << "a silent run makes no samples";
+    } else {
+        // The worker has it made soon after the first play (well within these seconds).
+        for (int i = 0; i < 500 && !played->ready(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(played->ready());
+        EXPECT_EQ(played->data().size(), 22050u);
+    }
+    EXPECT_FALSE(unplayed->ready());
+    EXPECT_EQ(made.load(), audio->silent() ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AudioTest,

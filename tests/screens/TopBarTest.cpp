@@ -186,7 +186,8 @@ TEST_F(TargetFlightTest, CollectingScoresTowardsTheTwoStarThreshold) {
     board::GameController* board = Open(Level("type_3", 4, 20, "[100, 210, 300]"));
     top()->CollectTarget(Buddy({3.f, 6.f}));
     EXPECT_EQ(board->currentScore, 210 / 4) << "integer division";
-    Open(Level("type_3", 0, 20, "[100, 210, 300]"));
+    // A level without a goal member has no target count.
+    Open(boardtest::LevelJson("{}", boardtest::FullRows(3, 1), 20, "[100, 210, 300]"));
     top()->CollectTarget(Buddy({3.f, 6.f}));
     EXPECT_EQ(board::GameController::Instance->currentScore, 0) << "no target count, no score";
 }

@@ -102,6 +102,65 @@ TEST_F(EventLogTest, AnUnopenableFileFallsBackToMemory) {
     EXPECT_EQ(log.Read().size(), 1u);
 }
 
+// A damaged log (garbage, or a database cut short) is moved aside with its journal and a
+// new log takes its place, so later runs keep their events on disk again.
+TEST_F(EventLogTest, ADamagedLogIsMovedAsideAndANewOneStarts) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool walKept;  // SQLite itself drops the journal of a file it could open
+    };
+    std::string truncated;
+    {
+        sdk::EventLog full(File("full.db"));
+        for (int i = 0; i < 200; ++i) full.Append("analytics", "e" + std::to_string(i));
+    }
+    {
+        std::ifstream in(File("full.db"), std::ios::binary);
+        truncated.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        truncated.resize(100);  // the header and part of the first page
+    }
+    const Case cases[] = {
+        {"garbage", "these are not events, just some text that is long enough", true},
+        {"cut short", truncated, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::ofstream(File("events.db"), std::ios::binary) << c.bytes;
+        std::ofstream(File("events.db-wal"), std::ios::binary) << "stale";
+        std::vector<std::string> errors;
+        engine::Log::SetSink(
+            [&](engine::LogLevel, const std::string& line) { errors.push_back(line); });
+        {
+            sdk::EventLog log(File("events.db"));
+            EXPECT_TRUE(log.ok());
+            log.Append("analytics", "after_recovery");
+        }
+        engine::Log::SetSink(nullptr);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("events.db is unreadable"), std::string::npos) << errors[0];
+        EXPECT_NE(
+            errors[0].find("moved it to " + File("events.db.corrupt-1") + " and started a new log"),
+            std::string::npos)
+            << errors[0];
+        std::ifstream aside(File("events.db.corrupt-1"), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), c.bytes)
+            << "the damaged file is kept as it was";
+        if (c.walKept) {
+            EXPECT_TRUE(fs::exists(File("events.db.corrupt-1-wal")));
+        }
+        EXPECT_FALSE(fs::exists(File("events.db-wal")) && fs::file_size(File("events.db-wal")) == 5)
+            << "the stale journal is not replayed into the new log";
+        std::vector<sdk::EventRow> rows;
+        std::string error;
+        ASSERT_TRUE(sdk::EventLog::ReadFile(File("events.db"), rows, error)) << error;
+        ASSERT_EQ(rows.size(), 1u) << "the event of the recovering run is on disk";
+        EXPECT_EQ(rows[0].name, "after_recovery");
+    }
+}
+
 TEST_F(EventLogTest, DefaultIsTheInstalledLog) {
     sdk::EventLog mine(":memory:");
     sdk::EventLog::SetDefault(&mine);

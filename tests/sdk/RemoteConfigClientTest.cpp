@@ -153,13 +153,83 @@ TEST_F(RemoteConfigClientTest, BadServerFilesFailWithTheFileAndPosition) {
     sdk::RemoteConfigClient client(Settings());
     Result r = Fetch(client);
     EXPECT_EQ(r.outcome, TaskOutcome::Faulted);
-    EXPECT_EQ(r.error, "remote config server file " + File("server.json") + " does not exist");
+    EXPECT_EQ(r.error, "remote config server file " + File("server.json") + ": no such file");
+    std::filesystem::create_directory(File("server.json"));
+    r = Fetch(client);
+    EXPECT_EQ(r.error,
+              "remote config server file " + File("server.json") + ": is a folder, not a file");
+    std::filesystem::remove(File("server.json"));
     Serve("{\"gap\": 45,\n \"name\": 'x'}");
     r = Fetch(client);
     EXPECT_EQ(r.outcome, TaskOutcome::Faulted);
     EXPECT_TRUE(r.error.starts_with("remote config server file " + File("server.json") +
                                     ": malformed JSON at line 2, column 10"))
         << r.error;
+}
+
+// A fetch takes only what a server could sensibly send: a file too large or with too
+// many keys fails (what was active stays); an oversized value is left out and named.
+TEST_F(RemoteConfigClientTest, AFetchIsBoundedInSizeKeysAndValueLength) {
+    sdk::RemoteConfigClientSettings s = Settings();
+    s.bounds.maxFileBytes = 200;
+    s.bounds.maxKeys = 3;
+    s.bounds.maxValueBytes = 8;
+    std::vector<std::string> errors;
+    engine::Log::SetSink([&](engine::LogLevel level, const std::string& line) {
+        if (level == engine::LogLevel::Error) errors.push_back(line);
+    });
+    sdk::RemoteConfigClient client(s);
+    Serve(R"({"gap": 45, "name": "a much longer text"})");
+    Result r = Fetch(client);
+    EXPECT_EQ(r.outcome, TaskOutcome::Completed);
+    client.Activate();
+    EXPECT_EQ(client.GetValue("gap").text, "45");
+    EXPECT_EQ(client.GetValue("name").source, sdk::ValueSource::Static) << "left out";
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "remote config server file " + File("server.json") +
+                             ": name: the value is 18 bytes; at most 8 bytes are accepted, the "
+                             "key is left out");
+
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"too many keys", R"({"a": 1, "b": 2, "c": 3, "d": 4})",
+         "remote config server file " + File("server.json") +
+             ": holds 4 keys; at most 3 are fetched"},
+        {"too large", "{\"a\": \"" + std::string(300, 'x') + "\"}",
+         "remote config server file " + File("server.json") +
+             ": is 309 bytes; at most 200 bytes are fetched"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Serve(c.text);
+        r = Fetch(client);
+        EXPECT_EQ(r.outcome, TaskOutcome::Faulted);
+        EXPECT_EQ(r.error, c.message);
+        EXPECT_FALSE(client.Activate());
+        EXPECT_EQ(client.GetValue("gap").text, "45") << "the values fetched before stay";
+    }
+    engine::Log::SetSink(nullptr);
+}
+
+// A cache far larger than any fetch can leave (an older build accepted anything) is not
+// loaded: the start stays quick and the defaults serve until the next fetch.
+TEST_F(RemoteConfigClientTest, AnOversizedCacheIsNotLoaded) {
+    sdk::RemoteConfigClientSettings s = Settings();
+    s.bounds.maxFileBytes = 100;
+    std::ofstream(File("cache.json"))
+        << R"({"fetch_time_ms": 5, "values": {"big": ")" << std::string(5000, 'x') << R"("}})";
+    std::vector<std::string> warnings;
+    engine::Log::SetSink(
+        [&](engine::LogLevel, const std::string& line) { warnings.push_back(line); });
+    sdk::RemoteConfigClient client(s);
+    engine::Log::SetSink(nullptr);
+    EXPECT_EQ(client.GetValue("big").source, sdk::ValueSource::Static);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("larger than any fetch leaves"), std::string::npos) << warnings[0];
 }
 
 TEST_F(RemoteConfigClientTest, AServerFileOfTheWrongShapeFailsNamingTheFileAndTheKey) {

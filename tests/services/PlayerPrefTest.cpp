@@ -334,8 +334,8 @@ TEST_F(RemoteBackedTest, UnreadableRemoteValuesLeaveTheStoredValue) {
     EXPECT_EQ(PlayerPrefRemoteArrayInt("ctr_time_logs", {20}).Value(), std::vector<int>{20});
     EXPECT_FALSE(run.prefs.HasKey("ctr_time_logs")) << "a list that does not decode is not stored";
     EXPECT_TRUE(PlayerPrefRemoteBool("turn_off_focus_ads", true).Value());
-    EXPECT_TRUE(
-        log.Has("remote value of seconds_to_dispose_ads is not a 32-bit integer: \"soon\""));
+    EXPECT_TRUE(log.Has(
+        "remote value of seconds_to_dispose_ads is not a 32-bit integer of 0 or more: \"soon\""));
     EXPECT_TRUE(log.Has("remote value of ctr_time_logs is not a list of integers: \"1;2\""));
 }
 

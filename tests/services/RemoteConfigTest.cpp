@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, FetchFailureTest,
     ::testing::Values(
         Failure{"MissingServerFile", [](RemoteConfigTest&) {}, ConfigFetchStatus::FetchedFail,
-                kFailed, "server.json does not exist"},
+                kFailed, "server.json: no such file"},
         Failure{"MalformedServerFile",
                 [](RemoteConfigTest& fixture) { fixture.Serve("{\n  \"a\": 1,\n  \"b\": \n}"); },
                 ConfigFetchStatus::FetchedFail, kFailed,
@@ -249,11 +249,35 @@ TEST_F(RemoteConfigTest, UnreadableRemoteValuesFallBackToTheDefault) {
     EXPECT_EQ(RemoteConfigHelper::GetValueInt(RemoteConfigKey::interstitial_time_gap), 60);
     EXPECT_TRUE(log.Has(
         "remote value of interstitial_time_gap is not an integer: \"soon\"; using its default"));
-    EXPECT_TRUE(
-        log.Has("remote value of interstitial_time_gap is not a 32-bit integer: \"soon\"; its "
-                "stored copy is kept"));
+    EXPECT_TRUE(log.Has(
+        "remote value of interstitial_time_gap is not a 32-bit integer of 0 or more: \"soon\"; its "
+        "stored copy is kept"));
     EXPECT_EQ(RemoteConfigHelper::GetValueInt(RemoteConfigKey::start_level_show_interstitial), 6)
         << "an integral number written with a fraction still reads as an integer";
+}
+
+// Gaps, counts and delays are never negative: a negative remote value keeps the default
+// (and the stored copy) and is reported.
+TEST_F(RemoteConfigTest, NegativeRemoteNumbersKeepTheirDefaults) {
+    Serve(R"({"interstitial_time_gap": -45, "count_bubble_exclamation_1": "-2",
+              "delay_after_ads_to_action": -0.5,
+              "by_level_condition_interstitial_time_gap": {"data": [{"key": 1, "value": -30}]}})");
+    StartAndWait();
+    EXPECT_EQ(RemoteConfigHelper::GetValueInt(RemoteConfigKey::interstitial_time_gap), 60);
+    EXPECT_EQ(RemoteConfigHelper::GetValueInt("count_bubble_exclamation_1"), 6);
+    EXPECT_DOUBLE_EQ(RemoteConfigHelper::GetValueDouble("delay_after_ads_to_action"), 0.5);
+    EXPECT_TRUE(
+        log.Has("remote value of interstitial_time_gap is negative: \"-45\"; using its default"));
+    EXPECT_TRUE(
+        log.Has("remote value of interstitial_time_gap is not a 32-bit integer of 0 or "
+                "more: \"-45\"; its stored copy is kept"));
+    EXPECT_FALSE(run.prefs.HasKey("remote_value_interstitial_time_gap"))
+        << "no negative copy is stored";
+    EXPECT_EQ(controller->GetValueByLevel(RemoteConfigKey::by_level_condition_interstitial_time_gap,
+                                          1, 45),
+              45)
+        << "a table with a negative gap is not used";
+    EXPECT_TRUE(log.Has("data[0].value: is negative; gaps and counts cannot be"));
 }
 
 TEST_F(RemoteConfigTest, LevelTablesResolveByLevel) {

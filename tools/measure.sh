@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# tools/measure.sh [BINARY]: the start-up, simulation speed and memory figures of the
+# README, measured side by side in one run (release build by default).
+#   first frame   whole process up to the first frame that shows the board (tick 3 of
+#                 an offscreen screenshot), 20 runs, min / median / max
+#   --simulate    game seconds per second of CPU of a 26-shot run, whole process
+#   memory        peak resident set of a 30-tick screenshot and of that simulation
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=${1:-build/release/app/bubble-rescue}
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+shots="angle=-70;angle=-60;angle=-50;angle=-40;angle=-30;angle=-20;angle=-10;angle=0;angle=10"
+shots+=";angle=20;angle=30;angle=40;angle=50;angle=60;angle=70;angle=65;angle=-65;angle=5"
+shots+=";angle=-5;angle=33;angle=-33;angle=47;angle=-47;angle=15;angle=-15;angle=25"
+
+ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+startup() {  # startup LABEL ARGS...: 20 whole-process runs
+    local label=$1; shift
+    local ts=()
+    for _ in $(seq 1 20); do
+        rm -rf "$data/d"
+        local s; s=$(ms)
+        "$bin" "$@" --data-dir "$data/d" >/dev/null 2>&1
+        ts+=($(( $(ms) - s )))
+    done
+    local sorted; mapfile -t sorted < <(printf '%s\n' "${ts[@]}" | sort -n)
+    echo "first frame, $label: ${sorted[0]} / ${sorted[10]} / ${sorted[19]} ms"
+}
+
+simulate() {  # simulate LEVEL: game seconds per CPU second
+    local level=$1 start end cpu game
+    "$bin" --simulate --level "$level" --seed 3 --shots "$shots" >"$data/sim.json" 2>/dev/null || true
+    game=$(python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['end']['time'])" "$data/sim.json")
+    cpu=$( { /usr/bin/time -f "%U %S" bash -c 'for i in 1 2 3 4 5 6 7 8 9 10; do "$0" --simulate --level "$1" --seed 3 --shots "$2" >/dev/null 2>&1 || true; done' "$bin" "$level" "$shots"; } 2>&1 | tail -1)
+    python3 -c "import sys; u,s=map(float,sys.argv[1].split()); g=float(sys.argv[2]); c=(u+s)/10; print('--simulate, level %s: %.1f s of game in %.0f ms of CPU: %dx real time' % (sys.argv[3], g, c*1000, g/c))" "$cpu" "$game" "$level"
+}
+
+peak() {  # peak LABEL ARGS...
+    local label=$1; shift
+    rm -rf "$data/d"
+    /usr/bin/time -f "%M" -o "$data/peak" "$bin" "$@" >/dev/null 2>&1 || true
+    echo "peak memory, $label: $(( $(tail -1 "$data/peak") / 1024 )) MB"
+}
+
+startup "placeholder start" --screenshot "$data/s.png" --frames 1
+startup "level 1" --screenshot "$data/s.png" --level 1 --frames 3
+startup "level 25" --screenshot "$data/s.png" --level 25 --frames 3
+simulate 1
+simulate 25
+peak "level-25 screenshot" --screenshot "$data/s.png" --level 25 --frames 30 --data-dir "$data/d"
+peak "--simulate on level 25" --simulate --level 25 --seed 3 --shots "$shots"
+python3 -c "print('[' + ','.join(['{\"angle\": -20}'] * 1000000) + ']')" >"$data/million.json"
+s=$(ms); "$bin" --simulate --level 1 --shots-file "$data/million.json" >/dev/null 2>&1 || true
+echo "a million-shot file: refused in $(( $(ms) - s )) ms"
