@@ -1,5 +1,6 @@
 #include "shooter/BulletPreload.h"
 
+
 #include <algorithm>
 #include <deque>
 
@@ -16,6 +17,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/JsonFields.h"
+#include "shooter/BoxAnimController.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Transform.h"
@@ -389,6 +391,7 @@ void BulletPreload::JumpToGun(float delay) {
     state = board::BulletState::Move;
     StartCoroutine(JumpRoutine(delay));
     if (gunCtr && gunCtr->mainCharCtr) gunCtr->mainCharCtr->StartIdleAnimation();
+    if (gunCtr && gunCtr->boxAnimCtr) gunCtr->boxAnimCtr->StartShootAnim();
 }
 
 engine::Routine BulletPreload::JumpRoutine(float delay) {
@@ -479,6 +482,7 @@ bool BulletPreload::SwapBubble() {
     // On the swap tutorial the tutorial's highlight closes here once tutorials exist.
     LoadedBullet()->state = board::BulletState::Wait;
     StartCoroutine(SwapRoutine());
+    if (gunCtr && gunCtr->boxAnimCtr) gunCtr->boxAnimCtr->StartShootAnim();
     return true;
 }
 

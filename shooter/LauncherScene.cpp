@@ -22,6 +22,10 @@
 #include "shooter/GunController.h"
 #include "shooter/LauncherValues.h"
 #include "shooter/MainCharController.h"
+#include "shooter/BoxAnimController.h"
+#include "shooter/CharacterArt.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonRenderer.h"
 
 namespace shooter {
 
@@ -32,8 +36,6 @@ using board::art::BubbleArt;
 using engine::Vector2;
 
 constexpr float kPixelsPerUnit = 128.f;
-// The character stands this far below the bubble it holds.
-constexpr float kCharacterDrop = 0.95f;
 constexpr int kBulletOrder = 30;
 
 void SetUpLayers(engine::Scene& scene, const LauncherValues& values) {
@@ -87,17 +89,28 @@ engine::SpriteRenderer* Picture(engine::Scene& scene, const char* name, engine::
 MainCharController* BuildCharacter(engine::Scene& scene, engine::Transform& gun,
                                    const LauncherValues& values) {
     engine::GameObject* root = scene.CreateObject("MainChar", &gun);
-    root->transform.SetLocalPosition(values.ballOffset + Vector2{0.f, -kCharacterDrop});
+    root->transform.SetLocalPosition(values.ballOffset + Vector2{0.f, -CharacterArt::kBallHeight});
     Picture(scene, "Base", root->transform, LauncherArt::kBase, {0.f, -0.1f}, 1);
-    engine::GameObject* body = scene.CreateObject("Body", &root->transform);
-    Picture(scene, "Holder", body->transform, LauncherArt::kHolder, {0.f, kCharacterDrop}, 2);
-    engine::GameObject* ball = scene.CreateObject("Ball", &body->transform);
-    ball->transform.SetLocalPosition({0.f, kCharacterDrop});
+    Picture(scene, "Holder", root->transform, LauncherArt::kHolder,
+            {0.f, CharacterArt::kBallHeight}, 2);
+    auto* skeleton = root->AddComponent<engine::SkeletonAnimation>(CharacterArt::MainCharacter());
+    auto* drawn = root->AddComponent<engine::SkeletonRenderer>();
+    drawn->sortingOrder = 3;
     auto* character = root->AddComponent<MainCharController>();
-    character->ballBoneTrans = &ball->transform;
-    character->body = &body->transform;
+    character->skeletonAnimation = skeleton;
     character->throwBallTime = values.throwBallTime;
     return character;
+}
+
+// The ammunition box under the next bubble.
+BoxAnimController* BuildBox(engine::Scene& scene, engine::Transform& gun,
+                            const PreloadValues& preload) {
+    engine::GameObject* box = scene.CreateObject("AmmoBox", &gun);
+    box->transform.SetLocalPosition(preload.slot + Vector2{0.f, -0.95f});
+    box->transform.SetLocalScale(0.8f);
+    box->AddComponent<engine::SkeletonAnimation>(CharacterArt::AmmoBox());
+    box->AddComponent<engine::SkeletonRenderer>()->sortingOrder = 1;
+    return box->AddComponent<BoxAnimController>();
 }
 
 Bullet* BuildBullet(engine::Scene& scene, engine::Transform& gun, const LauncherValues& values) {
@@ -155,6 +168,7 @@ void PaintHolder(engine::Texture& t) {
 }  // namespace
 
 void LauncherArt::Register() {
+    CharacterArt::Register();
     engine::TextureCache& cache = engine::TextureCache::Main();
     cache.Register(kBase, {320, 128, PaintBase});
     cache.Register(kHolder, {192, 192, PaintHolder});
@@ -190,6 +204,7 @@ GunController* BuildLauncher(engine::Scene& scene, board::PoolObj* pool,
     gun->dotSpeed = values.dotSpeed;
     gun->dotDatas = DefaultDotDatas();
     gun->mainCharCtr = BuildCharacter(scene, gunObject->transform, values);
+    gun->boxAnimCtr = BuildBox(scene, gunObject->transform, preloadValues);
     gun->bullet = BuildBullet(scene, gunObject->transform, values);
     gun->bulletTr = &gun->bullet->transform();
     gun->bullet->gunCtr = gun;
