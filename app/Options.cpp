@@ -46,6 +46,7 @@ std::string Usage() {
            "  --print-catalogue     print the bubble catalogue as JSON and exit\n"
            "  --remote-config FILE  JSON file that plays the remote-configuration server\n"
            "  --print-event-log     print the service layer's event log as JSON lines and exit\n"
+           "  --print-layout        open --level N (default 1) at --size WxH and print its fit as JSON\n"
            "  --help                this text\n";
 }
 
@@ -109,6 +110,8 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             out.remoteConfigFile = v;
         } else if (arg == "--print-event-log") {
             out.printEventLog = true;
+        } else if (arg == "--print-layout") {
+            out.printLayout = true;
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             out.screenshot = v;
@@ -116,6 +119,15 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             error = "unknown option '" + arg + "'";
             return false;
         }
+    }
+    if (out.printLayout) {
+        if (!out.screenshot.empty()) {
+            error = "--print-layout and --screenshot cannot be combined";
+            return false;
+        }
+        out.host = HostKind::Headless;
+        if (out.level <= 0) out.level = 1;
+        return true;
     }
     if (!out.screenshot.empty()) {
         out.host = HostKind::Offscreen;

@@ -25,6 +25,8 @@ struct Options {
     bool printCatalogue = false;
     std::string remoteConfigFile;  ///< JSON file that plays the remote-configuration server
     bool printEventLog = false;
+    /// --print-layout: open the level (--level, default 1) at --size, print its fit as JSON.
+    bool printLayout = false;
     bool help = false;
 };
 
