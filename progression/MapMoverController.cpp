@@ -67,13 +67,20 @@ float MapMoverController::StepSize(bool up) const {
     return (firstRow ? 1.5f : 1.f) * GameDefine::ROW_HEIGHT;
 }
 
+float MapMoverController::Offset(std::int32_t rows) {
+    if (rows <= 0) return 0.f;
+    return (1.5f + static_cast<float>(rows - 1)) * GameDefine::ROW_HEIGHT;
+}
+
+// The offset is recomputed from the row count, so that moving back down lands exactly
+// where the board started.
 float MapMoverController::CountStep(bool up) {
-    const float step = up ? StepSize(true) : -StepSize(false);
     const std::int32_t delta = up ? 1 : -1;
     gameController->spaceMove += delta;
     moveCount += delta;
-    mapY += step;
-    GameDefine::MAP_TOP += step;
+    const float step = baseMapY_ + Offset(moveCount) - mapY;
+    mapY = baseMapY_ + Offset(moveCount);
+    GameDefine::MAP_TOP = baseMapTop_ + Offset(moveCount);
     return step;
 }
 
@@ -107,7 +114,9 @@ engine::Routine MapMoverController::MoveRoutine(float from, float to, float dura
 void MapMoverController::CheckFirstMove() {
     if (!gameController) gameController = board::GameController::Instance;
     if (!gameController) return;
-    mapY = gameController->mapY();
+    mapY = baseMapY_ = gameController->mapY();
+    baseMapTop_ = GameDefine::MAP_TOP;
+    moveCount = 0;
     if (base::GameManager::eMode == base::ModeGame::Buddy_Middle || spaceMove() >= 0) {
         FinishFirstMoves();
         return;

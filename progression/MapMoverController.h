@@ -67,6 +67,8 @@ public:
     float StepDuration(std::int32_t pending) const;
     /// World units of the next step up (`up`) or down.
     float StepSize(bool up) const;
+    /// How far the board stands above its starting place after `rows` rows up.
+    static float Offset(std::int32_t rows);
 
     // board::IMapMover
     void CheckFirstMove() override;
@@ -87,6 +89,8 @@ private:
     engine::Routine StartBannerRoutine();
 
     bool openingFinished_ = false;
+    float baseMapY_ = 0.f;
+    float baseMapTop_ = 0.f;
 };
 
 }  // namespace progression

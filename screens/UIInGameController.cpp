@@ -5,6 +5,7 @@
 #include "base/SoundManager.h"
 #include "board/GameController.h"
 #include "board/ObjectInstanceManager.h"
+#include "board/SwingTopController.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/tween/Tweens.h"
@@ -35,6 +36,8 @@ void UIInGameController::GameWin() {
                                        : board::GameController::Instance;
     shooter::GunController* gun = shooter::GunController::Instance;
     if (gun && gun->mainCharCtr) gun->mainCharCtr->StartWinAnimation();
+    if (base::GameManager::eMode == base::ModeGame::Pop_The_Top)
+        if (auto* line = board::SwingTopController::Instance) line->ScaleOutAll();
     if (board) board->DropAllEndGame(kDropAllTime);
     if (gun) gun->ResetFinishGame();
     if (auto* sound = base::SoundManager::Instance) {
