@@ -70,8 +70,8 @@ int PrintLayout(engine::HeadlessHost& host, std::FILE* out, std::FILE* err) {
     j["camera"]["orthographicSize"] = Rounded(cam.orthographicSize);
     const engine::Rect safe = shooter::SafeAreaCanvas::SafeArea();
     j["safeArea"] = ScreenRectInWorld(cam, safe);
-    j["safeArea"]["pixels"] = {{"x", safe.x}, {"y", safe.y}, {"width", safe.width},
-                               {"height", safe.height}};
+    j["safeArea"]["pixels"] = {
+        {"x", safe.x}, {"y", safe.y}, {"width", safe.width}, {"height", safe.height}};
     if (fit.topRec)
         j["topBarBottom"] = Rounded(cam.ScreenToWorldPoint({0.f, fit.topRec->screenRect().y}).y);
     else

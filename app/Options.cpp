@@ -42,11 +42,13 @@ std::string Usage() {
            "  --data-dir DIR        folder of the saved progress\n"
            "  --content-dir DIR     folder of the game's data\n"
            "  --level N             open level N directly (development)\n"
-           "  --simulate ...        play shots on a level, print the result as JSON (--simulate --help)\n"
+           "  --simulate ...        play shots on a level, print the result as JSON (--simulate "
+           "--help)\n"
            "  --print-catalogue     print the bubble catalogue as JSON and exit\n"
            "  --remote-config FILE  JSON file that plays the remote-configuration server\n"
            "  --print-event-log     print the service layer's event log as JSON lines and exit\n"
-           "  --print-layout        open --level N (default 1) at --size WxH and print its fit as JSON\n"
+           "  --print-layout        open --level N (default 1) at --size WxH and print its fit as "
+           "JSON\n"
            "  --help                this text\n";
 }
 

@@ -231,11 +231,11 @@ bool Simulation::Open(std::string& error) {
 // Once the board mover's opening (the pan over a tall field) is over, the level is
 // opened here the way the start banner opens it (the banner would only make the run wait).
 bool Simulation::StartLevel(std::string& error) {
-    if (!WaitFor([] {
-            auto* mover = progression::MapMoverController::Instance;
-            return !mover || mover->openingFinished();
-        },
-                 30.f)) {
+    const auto opened = [] {
+        auto* mover = progression::MapMoverController::Instance;
+        return !mover || mover->openingFinished();
+    };
+    if (!WaitFor(opened, 30.f)) {
         error = "the level's opening did not end within 30 s of game time";
         return false;
     }

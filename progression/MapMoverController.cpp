@@ -62,11 +62,6 @@ float MapMoverController::StepDuration(std::int32_t pending) const {
     return engine::Mathf::Lerp(minDuration, maxDuration, k);
 }
 
-float MapMoverController::StepSize(bool up) const {
-    const bool firstRow = up ? moveCount == 0 : moveCount == 1;
-    return (firstRow ? 1.5f : 1.f) * GameDefine::ROW_HEIGHT;
-}
-
 float MapMoverController::Offset(std::int32_t rows) {
     if (rows <= 0) return 0.f;
     return (1.5f + static_cast<float>(rows - 1)) * GameDefine::ROW_HEIGHT;
@@ -138,8 +133,7 @@ void MapMoverController::CheckFirstMove() {
 
 engine::Routine MapMoverController::PanRoutine(float cameraY, float distance) {
     co_await engine::WaitForSeconds{kDelayPan};
-    const float time =
-        std::clamp(std::fabs(distance) / maxSpeedMove, minMoveTime, maxMoveTime);
+    const float time = std::clamp(std::fabs(distance) / maxSpeedMove, minMoveTime, maxMoveTime);
     if (engine::Camera* cam = PanCamera()) {
         engine::Transform& t = cam->transform();
         engine::Tweens::LocalMove(t, {t.localPosition().x, cameraY}, time)
@@ -161,9 +155,9 @@ void MapMoverController::FinishFirstMoves() {
 
 engine::Routine MapMoverController::StartBannerRoutine() {
     co_await engine::WaitForSeconds{kDelayStartBanner};
-    board::ILevelPopups* popups =
-        board::ObjectInstanceManager::Instance ? board::ObjectInstanceManager::Instance->popups
-                                               : nullptr;
+    board::ILevelPopups* popups = board::ObjectInstanceManager::Instance
+                                      ? board::ObjectInstanceManager::Instance->popups
+                                      : nullptr;
     if (!popups || !popups->ShowStartGame()) StartCoroutine(BeginPlay());
     base::GameManager::FIRST_GAME_PLAY = false;
 }

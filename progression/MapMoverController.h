@@ -65,9 +65,8 @@ public:
     bool openingFinished() const { return openingFinished_; }
     /// The duration of one step with `pending` rows to go.
     float StepDuration(std::int32_t pending) const;
-    /// World units of the next step up (`up`) or down.
-    float StepSize(bool up) const;
-    /// How far the board stands above its starting place after `rows` rows up.
+    /// How far the board stands above its starting place after `rows` rows up: the first
+    /// row 1.5 row heights, every further row one.
     static float Offset(std::int32_t rows);
 
     // board::IMapMover

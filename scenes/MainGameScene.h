@@ -1,6 +1,6 @@
 // The level scene ("MainGame"): camera, registry, backdrop, board and its mover,
-// catalogue, pools and effects, the launcher and the head-up display. It is built from a level handed to it (by
-// number, from a file or from memory) and from its designer values, read once from
+// catalogue, pools and effects, the launcher and the head-up display. It is built from a level
+// handed to it (by number, from a file or from memory) and from its designer values, read once from
 // "Scenes/MainGame" and handed to the part each section belongs to.
 #pragma once
 

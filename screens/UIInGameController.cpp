@@ -13,6 +13,7 @@
 #include "screens/UITopController.h"
 #include "shooter/GunController.h"
 #include "shooter/MainCharController.h"
+#include "shooter/SwapperCharController.h"
 
 namespace screens {
 
@@ -36,6 +37,7 @@ void UIInGameController::GameWin() {
                                        : board::GameController::Instance;
     shooter::GunController* gun = shooter::GunController::Instance;
     if (gun && gun->mainCharCtr) gun->mainCharCtr->StartWinAnimation();
+    if (gun && gun->swapperCharCtr) gun->swapperCharCtr->StartWinAnimation();
     if (base::GameManager::eMode == base::ModeGame::Pop_The_Top)
         if (auto* line = board::SwingTopController::Instance) line->ScaleOutAll();
     if (board) board->DropAllEndGame(kDropAllTime);

@@ -1,6 +1,5 @@
 #include "shooter/BulletPreload.h"
 
-
 #include <algorithm>
 #include <deque>
 
@@ -17,11 +16,12 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/JsonFields.h"
-#include "shooter/BoxAnimController.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Transform.h"
 #include "engine/tween/Tweens.h"
+#include "shooter/BoxAnimController.h"
+#include "shooter/SwapperCharController.h"
 #include "shooter/Bullet.h"
 #include "shooter/BulletSubPreload.h"
 #include "shooter/GunController.h"
@@ -392,6 +392,7 @@ void BulletPreload::JumpToGun(float delay) {
     StartCoroutine(JumpRoutine(delay));
     if (gunCtr && gunCtr->mainCharCtr) gunCtr->mainCharCtr->StartIdleAnimation();
     if (gunCtr && gunCtr->boxAnimCtr) gunCtr->boxAnimCtr->StartShootAnim();
+    if (gunCtr && gunCtr->swapperCharCtr) gunCtr->swapperCharCtr->ThrowBallToGun();
 }
 
 engine::Routine BulletPreload::JumpRoutine(float delay) {

@@ -9,6 +9,8 @@
 #include "engine/runtime/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
+#include "shooter/Bullet.h"
+#include "shooter/GunController.h"
 #include "shooter/SafeAreaCanvas.h"
 
 namespace shooter {
@@ -42,9 +44,11 @@ void CameraController::Start() {
 void CameraController::LateUpdate() {
     if (seen_ == engine::Screen::revision()) return;
     FixScreen();
-    // The board's top follows the new fit (and the notch of the new safe area).
+    // The board's top follows the new fit (and the notch of the new safe area), and the
+    // launcher its new place.
     InitSafeArea();
     if (auto* board = board::GameController::Instance) board->RelayoutTop();
+    if (auto* gun = GunController::Instance) gun->FollowScreenFit();
 }
 
 void CameraController::TakeDesigned() {
@@ -108,9 +112,9 @@ void CameraController::FixScreen() {
     const int q = height * kReferenceWidth / width;
     const float u = 2.f * ortho / static_cast<float>(q);
     const float barHeight = topRec ? topRec->rect().height : 0.f;
-    yMainCamera = (ortho - (base::GameDefine::SCREEN_TOP - kThinCameraY) - 0.5f -
-                   0.5f * u * barHeight) /
-                  u * 0.0078125f;
+    yMainCamera =
+        (ortho - (base::GameDefine::SCREEN_TOP - kThinCameraY) - 0.5f - 0.5f * u * barHeight) / u *
+        0.0078125f;
 
     if (tfMainCamera)
         tfMainCamera->SetLocalPosition(tfMainCamera->localPosition() -

@@ -45,8 +45,10 @@ void PaintHead(Texture& t, Color fur) {
     paint::FillCircle(t, {98.f, 30.f}, 9.f, {kBelly, kBelly});
     paint::Glossy(
         t, paint::PixelBox::Of(t),
-        [](Vector2 p) { return paint::sdf::Ellipse(p, {64.f, 72.f}, {54.f, 50.f}); }, fur, 40.f,
-        0.4f);
+        [](Vector2 p) {
+            return paint::sdf::Ellipse(p, {64.f, 72.f}, {54.f, 50.f});
+        },
+        fur, 40.f, 0.4f);
     paint::FillEllipse(t, {64.f, 92.f}, {26.f, 18.f}, kBelly);
     paint::FillEllipse(t, {64.f, 86.f}, {7.f, 5.f}, kInk);
     paint::FillEllipse(t, {40.f, 90.f}, {8.f, 5.f}, Color{1.f, 0.45f, 0.45f, 0.5f});
@@ -69,8 +71,10 @@ void PaintBox(Texture& t) {
     paint::RoundedRect(t, {4.f, 4.f, 152.f, 112.f}, 14.f, {paint::Lighter(kWood, 0.2f), kWood}, 6.f,
                        paint::Darker(kWood, 0.5f));
     for (float x : {44.f, 80.f, 116.f})
-        paint::Line(t, {x, 14.f}, {x, 106.f}, 4.f, paint::WithAlpha(paint::Darker(kWood, 0.4f), 0.6f));
-    paint::Star(t, {80.f, 60.f}, 5, 12.f, 26.f, {Color{1.f, 0.92f, 0.4f, 1.f}, Color{0.95f, 0.6f, 0.1f, 1.f}});
+        paint::Line(t, {x, 14.f}, {x, 106.f}, 4.f,
+                    paint::WithAlpha(paint::Darker(kWood, 0.4f), 0.6f));
+    paint::Star(t, {80.f, 60.f}, 5, 12.f, 26.f,
+                {Color{1.f, 0.92f, 0.4f, 1.f}, Color{0.95f, 0.6f, 0.1f, 1.f}});
 }
 
 void PaintLid(Texture& t) {
@@ -79,8 +83,10 @@ void PaintLid(Texture& t) {
                        paint::Darker(kWood, 0.5f));
 }
 
-void RegisterPainted(const std::string& name, int w, int h, void (*paintFn)(Texture&, Color), Color c) {
-    engine::TextureCache::Main().Register(name, {w, h, [paintFn, c](Texture& t) { paintFn(t, c); }});
+void RegisterPainted(const std::string& name, int w, int h, void (*paintFn)(Texture&, Color),
+                     Color c) {
+    engine::TextureCache::Main().Register(name,
+                                          {w, h, [paintFn, c](Texture& t) { paintFn(t, c); }});
 }
 
 engine::Attachment Pic(const char* texture, Vector2 offset, Vector2 size) {
@@ -118,16 +124,24 @@ Figure BuildFigure(SkeletonData& d, const std::string& skin, float ballHeight) {
 
 void Blink(SkeletonClip& c, const Figure& f, float at) {
     for (int eye : {f.eyeL, f.eyeR})
-        c.Scale(eye, at, {1.f, 1.f}).Scale(eye, at + 0.06f, {1.f, 0.1f}).Scale(eye, at + 0.12f, {1.f, 1.f});
+        c.Scale(eye, at, {1.f, 1.f})
+            .Scale(eye, at + 0.06f, {1.f, 0.1f})
+            .Scale(eye, at + 0.12f, {1.f, 1.f});
 }
 
 void Bob(SkeletonClip& c, const Figure& f, float length, float amount) {
-    c.Translate(f.body, 0.f, {}).Translate(f.body, length * 0.5f, {0.f, -amount}).Translate(f.body, length, {});
-    c.Scale(f.body, 0.f, {1.f, 1.f}).Scale(f.body, length * 0.5f, {1.04f, 0.96f}).Scale(f.body, length, {1.f, 1.f});
+    c.Translate(f.body, 0.f, {})
+        .Translate(f.body, length * 0.5f, {0.f, -amount})
+        .Translate(f.body, length, {});
+    c.Scale(f.body, 0.f, {1.f, 1.f})
+        .Scale(f.body, length * 0.5f, {1.04f, 0.96f})
+        .Scale(f.body, length, {1.f, 1.f});
 }
 
 void Hop(SkeletonClip& c, const Figure& f, float start, float length, float height) {
-    c.Translate(f.root, start, {}).Translate(f.root, start + length * 0.5f, {0.f, height}).Translate(f.root, start + length, {});
+    c.Translate(f.root, start, {})
+        .Translate(f.root, start + length * 0.5f, {0.f, height})
+        .Translate(f.root, start + length, {});
 }
 
 void ArmsUp(SkeletonClip& c, const Figure& f, float t, float spread) {
@@ -157,7 +171,8 @@ void AddMainClips(SkeletonData& d, const Figure& f) {
     const float L = CharacterArt::kRotateLength;
     SkeletonClip& rotate = d.AddClip("Rotate", L);
     const float lb = CharacterArt::kLeanBody, lh = CharacterArt::kLeanHead;
-    for (auto [t, k] : {std::pair{0.f, 1.f}, {0.25f * L, 1.f}, {0.5f * L, 0.f}, {0.75f * L, -1.f}, {L, -1.f}}) {
+    for (auto [t, k] :
+         {std::pair{0.f, 1.f}, {0.25f * L, 1.f}, {0.5f * L, 0.f}, {0.75f * L, -1.f}, {L, -1.f}}) {
         rotate.Rotate(f.body, t, lb * k).Rotate(f.head, t, lh * k);
         rotate.Translate(f.ball, t, {-0.3f * k, -0.04f * std::abs(k)});
     }
@@ -168,8 +183,13 @@ void AddMainClips(SkeletonData& d, const Figure& f) {
     ArmsUp(toss, f, 0.15f, -25.f);
     ArmsUp(toss, f, 0.35f, 45.f);
     ArmsUp(toss, f, 0.7f, 0.f);
-    toss.Scale(f.body, 0.f, {1.f, 1.f}).Scale(f.body, 0.15f, {1.1f, 0.88f}).Scale(f.body, 0.35f, {0.95f, 1.08f}).Scale(f.body, 0.7f, {1.f, 1.f});
-    toss.Translate(f.ball, 0.f, {}).Translate(f.ball, 0.15f, {0.f, -0.08f}).Translate(f.ball, 0.44f, {});
+    toss.Scale(f.body, 0.f, {1.f, 1.f})
+        .Scale(f.body, 0.15f, {1.1f, 0.88f})
+        .Scale(f.body, 0.35f, {0.95f, 1.08f})
+        .Scale(f.body, 0.7f, {1.f, 1.f});
+    toss.Translate(f.ball, 0.f, {})
+        .Translate(f.ball, 0.15f, {0.f, -0.08f})
+        .Translate(f.ball, 0.44f, {});
     toss.Event(0.44f, "throw");
     toss.Finish();
 
@@ -181,8 +201,14 @@ void AddMainClips(SkeletonData& d, const Figure& f) {
     c1.Finish();
 
     SkeletonClip& c2 = d.AddClip("Celebrate2", 1.f);
-    c2.Rotate(f.body, 0.f, 0.f).Rotate(f.body, 0.25f, 12.f).Rotate(f.body, 0.75f, -12.f).Rotate(f.body, 1.f, 0.f);
-    c2.Rotate(f.head, 0.f, 0.f).Rotate(f.head, 0.25f, -8.f).Rotate(f.head, 0.75f, 8.f).Rotate(f.head, 1.f, 0.f);
+    c2.Rotate(f.body, 0.f, 0.f)
+        .Rotate(f.body, 0.25f, 12.f)
+        .Rotate(f.body, 0.75f, -12.f)
+        .Rotate(f.body, 1.f, 0.f);
+    c2.Rotate(f.head, 0.f, 0.f)
+        .Rotate(f.head, 0.25f, -8.f)
+        .Rotate(f.head, 0.75f, 8.f)
+        .Rotate(f.head, 1.f, 0.f);
     ArmsUp(c2, f, 0.f, 50.f);
     ArmsUp(c2, f, 0.5f, 20.f);
     ArmsUp(c2, f, 1.f, 50.f);
@@ -204,8 +230,15 @@ void AddMainClips(SkeletonData& d, const Figure& f) {
     c32.Finish();
 
     SkeletonClip& c4 = d.AddClip("Celebrate4", 1.2f);
-    c4.Translate(f.root, 0.f, {}).Translate(f.root, 0.3f, {-0.12f, 0.1f}).Translate(f.root, 0.6f, {}).Translate(f.root, 0.9f, {0.12f, 0.1f}).Translate(f.root, 1.2f, {});
-    c4.Rotate(f.head, 0.f, 0.f).Rotate(f.head, 0.3f, 10.f).Rotate(f.head, 0.9f, -10.f).Rotate(f.head, 1.2f, 0.f);
+    c4.Translate(f.root, 0.f, {})
+        .Translate(f.root, 0.3f, {-0.12f, 0.1f})
+        .Translate(f.root, 0.6f, {})
+        .Translate(f.root, 0.9f, {0.12f, 0.1f})
+        .Translate(f.root, 1.2f, {});
+    c4.Rotate(f.head, 0.f, 0.f)
+        .Rotate(f.head, 0.3f, 10.f)
+        .Rotate(f.head, 0.9f, -10.f)
+        .Rotate(f.head, 1.2f, 0.f);
     ArmsUp(c4, f, 0.f, 20.f);
     ArmsUp(c4, f, 0.6f, 65.f);
     ArmsUp(c4, f, 1.2f, 20.f);
@@ -214,7 +247,8 @@ void AddMainClips(SkeletonData& d, const Figure& f) {
     SkeletonClip& fail = d.AddClip("Fail", 1.6f);
     fail.Rotate(f.head, 0.f, 6.f).Rotate(f.head, 0.8f, -6.f).Rotate(f.head, 1.6f, 6.f);
     fail.Translate(f.head, 0.f, {0.f, -0.08f}).Translate(f.head, 1.6f, {0.f, -0.08f});
-    for (int eye : {f.eyeL, f.eyeR}) fail.Scale(eye, 0.f, {1.f, 0.25f}).Scale(eye, 1.6f, {1.f, 0.25f});
+    for (int eye : {f.eyeL, f.eyeR})
+        fail.Scale(eye, 0.f, {1.f, 0.25f}).Scale(eye, 1.6f, {1.f, 0.25f});
     ArmsUp(fail, f, 0.f, -60.f);
     ArmsUp(fail, f, 1.6f, -60.f);
     fail.Finish();
@@ -237,7 +271,10 @@ void AddSwapperClips(SkeletonData& d, const Figure& f) {
     ArmsUp(cheer, f, 0.6f, 50.f);
     cheer.Finish();
     SkeletonClip& cheer2 = d.AddClip("Cheer2", 1.f);
-    cheer2.Rotate(f.body, 0.f, 0.f).Rotate(f.body, 0.25f, 10.f).Rotate(f.body, 0.75f, -10.f).Rotate(f.body, 1.f, 0.f);
+    cheer2.Rotate(f.body, 0.f, 0.f)
+        .Rotate(f.body, 0.25f, 10.f)
+        .Rotate(f.body, 0.75f, -10.f)
+        .Rotate(f.body, 1.f, 0.f);
     ArmsUp(cheer2, f, 0.f, 60.f);
     ArmsUp(cheer2, f, 1.f, 60.f);
     cheer2.Finish();
@@ -289,7 +326,10 @@ std::shared_ptr<const SkeletonData> CharacterArt::AmmoBox() {
         idle.Finish();
         SkeletonClip& shoot = d->AddClip("shoot", 0.4f);
         shoot.Rotate(lid, 0.f, 0.f).Rotate(lid, 0.1f, 35.f).Rotate(lid, 0.4f, 0.f);
-        shoot.Scale(box, 0.f, {1.f, 1.f}).Scale(box, 0.1f, {1.08f, 0.9f}).Scale(box, 0.25f, {0.96f, 1.05f}).Scale(box, 0.4f, {1.f, 1.f});
+        shoot.Scale(box, 0.f, {1.f, 1.f})
+            .Scale(box, 0.1f, {1.08f, 0.9f})
+            .Scale(box, 0.25f, {0.96f, 1.05f})
+            .Scale(box, 0.4f, {1.f, 1.f});
         shoot.Finish();
         return d;
     }();

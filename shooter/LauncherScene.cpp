@@ -15,17 +15,18 @@
 #include "engine/render/Texture.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonRenderer.h"
+#include "shooter/BoxAnimController.h"
 #include "shooter/Bullet.h"
 #include "shooter/BulletPreload.h"
 #include "shooter/BulletTrail.h"
+#include "shooter/CharacterArt.h"
 #include "shooter/DotData.h"
 #include "shooter/GunController.h"
 #include "shooter/LauncherValues.h"
 #include "shooter/MainCharController.h"
-#include "shooter/BoxAnimController.h"
-#include "shooter/CharacterArt.h"
-#include "engine/skeleton/SkeletonAnimation.h"
-#include "engine/skeleton/SkeletonRenderer.h"
+#include "shooter/SwapperCharController.h"
 
 namespace shooter {
 
@@ -111,6 +112,21 @@ BoxAnimController* BuildBox(engine::Scene& scene, engine::Transform& gun,
     box->AddComponent<engine::SkeletonAnimation>(CharacterArt::AmmoBox());
     box->AddComponent<engine::SkeletonRenderer>()->sortingOrder = 1;
     return box->AddComponent<BoxAnimController>();
+}
+
+// The optional swapper, standing where the box would, the next bubble in its hands.
+SwapperCharController* BuildSwapper(engine::Scene& scene, engine::Transform& gun,
+                                    const PreloadValues& preload) {
+    engine::GameObject* swapper = scene.CreateObject("Swapper", &gun);
+    swapper->transform.SetLocalPosition(preload.slot + Vector2{0.f, -0.95f});
+    swapper->transform.SetLocalScale(0.75f);
+    swapper->AddComponent<engine::SkeletonAnimation>(CharacterArt::Swapper());
+    swapper->AddComponent<engine::SkeletonRenderer>()->sortingOrder = 1;
+    engine::GameObject* hands = scene.CreateObject("BubbleViewPos", &gun);
+    hands->transform.SetLocalPosition(preload.slot);
+    auto* character = swapper->AddComponent<SwapperCharController>();
+    character->bubbleViewPos = &hands->transform;
+    return character;
 }
 
 Bullet* BuildBullet(engine::Scene& scene, engine::Transform& gun, const LauncherValues& values) {
@@ -204,7 +220,10 @@ GunController* BuildLauncher(engine::Scene& scene, board::PoolObj* pool,
     gun->dotSpeed = values.dotSpeed;
     gun->dotDatas = DefaultDotDatas();
     gun->mainCharCtr = BuildCharacter(scene, gunObject->transform, values);
-    gun->boxAnimCtr = BuildBox(scene, gunObject->transform, preloadValues);
+    if (values.swapper)
+        gun->swapperCharCtr = BuildSwapper(scene, gunObject->transform, preloadValues);
+    else
+        gun->boxAnimCtr = BuildBox(scene, gunObject->transform, preloadValues);
     gun->bullet = BuildBullet(scene, gunObject->transform, values);
     gun->bulletTr = &gun->bullet->transform();
     gun->bullet->gunCtr = gun;

@@ -136,9 +136,8 @@ void LevelBackdrop::Register() {
     engine::SortingLayers::Register(kBackgroundLayer, -100);
     engine::TextureCache& cache = engine::TextureCache::Main();
     for (std::size_t i = 0; i < kSkyNames.size(); ++i)
-        cache.Register(kSkyNames[i], {128, 512, [c = kSkyColors[i]](Texture& t) {
-                                          PaintSky(t, c[0], c[1]);
-                                      }});
+        cache.Register(kSkyNames[i],
+                       {128, 512, [c = kSkyColors[i]](Texture& t) { PaintSky(t, c[0], c[1]); }});
     cache.Register("bg_cloud", {128, 64, PaintCloud});
     cache.Register("bg_rays", {256, 256, PaintRays});
     cache.Register("wall_left", {96, 512, [](Texture& t) { PaintWall(t, true); }});
@@ -171,7 +170,8 @@ LevelBackdrop LevelBackdrop::Build(engine::Scene& scene, std::int32_t level,
     rays->gameObject().AddComponent<RotateObj>()->speed = 6.f;
     for (int i = 0; i < 3; ++i) {
         engine::SpriteRenderer* cloud =
-            Picture(scene, "Cloud", &sky->transform(), "bg_cloud", {}, {3.2f - 0.6f * float(i), 1.6f - 0.3f * float(i)}, 2);
+            Picture(scene, "Cloud", &sky->transform(), "bg_cloud", {},
+                    {3.2f - 0.6f * float(i), 1.6f - 0.3f * float(i)}, 2);
         auto* drift = cloud->gameObject().AddComponent<MoveObj>();
         drift->start = {-5.f + 3.f * float(i), 6.f - 3.5f * float(i)};
         drift->end = {drift->start.x + 4.f, drift->start.y};
@@ -180,12 +180,12 @@ LevelBackdrop LevelBackdrop::Build(engine::Scene& scene, std::int32_t level,
 
     // The walls stand at the board's edges and keep to the screen's height.
     for (bool left : {true, false}) {
-        engine::SpriteRenderer* wall =
-            Picture(scene, left ? "WallLeft" : "WallRight", nullptr, left ? "wall_left" : "wall_right",
-                    {left ? base::GameDefine::LEFT - kWallWidth * 0.5f
-                          : base::GameDefine::RIGHT + kWallWidth * 0.5f,
-                     0.f},
-                    {kWallWidth, kWallHeight}, 5, "Default");
+        engine::SpriteRenderer* wall = Picture(scene, left ? "WallLeft" : "WallRight", nullptr,
+                                               left ? "wall_left" : "wall_right",
+                                               {left ? base::GameDefine::LEFT - kWallWidth * 0.5f
+                                                     : base::GameDefine::RIGHT + kWallWidth * 0.5f,
+                                                0.f},
+                                               {kWallWidth, kWallHeight}, 5, "Default");
         wall->sortingOrder = -20;
         auto* follow = wall->gameObject().AddComponent<Parallax>();
         follow->parallexEffect = 1.f;

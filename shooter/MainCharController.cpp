@@ -83,12 +83,14 @@ void MainCharController::UpdateLocal() {
         if (head) head->rotation = throwHead_;
     } else if (state == CharacterState::Idle) {
         if (getBackDurationBody != 0.f && body) {
-            tempAngleBody = engine::Mathf::Lerp(tempAngleBody, 0.f, elapsedBody / getBackDurationBody);
+            tempAngleBody =
+                engine::Mathf::Lerp(tempAngleBody, 0.f, elapsedBody / getBackDurationBody);
             elapsedBody += dt;
             body->rotation = tempAngleBody;
         }
         if (getBackDurationHead != 0.f && head) {
-            tempAngleHead = engine::Mathf::Lerp(tempAngleHead, 0.f, elapsedHead / getBackDurationHead);
+            tempAngleHead =
+                engine::Mathf::Lerp(tempAngleHead, 0.f, elapsedHead / getBackDurationHead);
             elapsedHead += dt;
             head->rotation = tempAngleHead;
         }

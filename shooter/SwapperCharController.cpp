@@ -37,7 +37,8 @@ void SwapperCharController::LateUpdate() {
 }
 
 void SwapperCharController::Play(const char* clip, bool loop) {
-    if (skeletonAnimation && skeletonAnimation->valid()) skeletonAnimation->SetAnimation(0, clip, loop);
+    if (skeletonAnimation && skeletonAnimation->valid())
+        skeletonAnimation->SetAnimation(0, clip, loop);
 }
 
 void SwapperCharController::ThrowBallToGun() {

@@ -30,8 +30,8 @@ void SkeletonRenderer::Draw(RenderContext& ctx) {
         if (!texture || item.color.a <= 0.f) continue;
         const Rect src{0.f, 0.f, static_cast<float>(texture->width()),
                        static_cast<float>(texture->height())};
-        ctx.DrawTexture(texture, src, {-0.5f, -0.5f, 1.f, 1.f}, ctx.worldToScreen() * item.transform,
-                        item.color);
+        ctx.DrawTexture(texture, src, {-0.5f, -0.5f, 1.f, 1.f},
+                        ctx.worldToScreen() * item.transform, item.color);
     }
 }
 

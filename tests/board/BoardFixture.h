@@ -138,8 +138,8 @@ public:
                 pending_.reset();
                 ++builds;
                 scenes::BuildMainGameScene(
-                    scene, {std::move(level), values ? *values : scenes::MainGameValues::Load(),
-                            opening});
+                    scene,
+                    {std::move(level), values ? *values : scenes::MainGameValues::Load(), opening});
             });
     }
     virtual ~LevelScene() {

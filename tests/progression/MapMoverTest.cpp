@@ -76,7 +76,8 @@ TEST_F(MapMoverTest, ATallFieldIsRaisedAndTheViewPansDownFromItsTop) {
     // The view rests on the top for a second, then pans down to the launcher.
     scene.host().Step(55);
     EXPECT_FLOAT_EQ(CameraY(), top);
-    const float pan = std::clamp(raised / mover->maxSpeedMove, mover->minMoveTime, mover->maxMoveTime);
+    const float pan =
+        std::clamp(raised / mover->maxSpeedMove, mover->minMoveTime, mover->maxMoveTime);
     scene.host().Step(static_cast<int>(std::ceil((1.f + pan) * 60.f)) - 55 + 2);
     EXPECT_TRUE(mover->openingFinished());
     EXPECT_NEAR(CameraY(), top - raised, 1e-4f);

@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Canvas.h"
+#include "shooter/Bullet.h"
 #include "shooter/CameraController.h"
 #include "shooter/GunController.h"
 #include "shooter/MainCharController.h"
@@ -49,9 +50,18 @@ struct Shape {
 };
 
 TEST_F(CameraFitTest, EveryScreenShowsEveryColumnAndTheTopRowBelowTheBar) {
-    for (Shape s : {Shape{450, 800}, {1080, 1920}, {1080, 2400}, {1440, 3200}, {1536, 2048},
-                    {1200, 1920}, {1000, 1500}, {1000, 1670}, {1000, 1780}, {1000, 1790},
-                    {1000, 2000}, {1000, 2200}}) {
+    for (Shape s : {Shape{450, 800},
+                    {1080, 1920},
+                    {1080, 2400},
+                    {1440, 3200},
+                    {1536, 2048},
+                    {1200, 1920},
+                    {1000, 1500},
+                    {1000, 1670},
+                    {1000, 1780},
+                    {1000, 1790},
+                    {1000, 2000},
+                    {1000, 2200}}) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
         ASSERT_TRUE(Open(s.w, s.h));
         ASSERT_TRUE(fit && fit->gameCam && fit->topRec);
@@ -92,10 +102,18 @@ TEST_F(CameraFitTest, ATallScreenWithoutInsetKeeps70PixelsClearAtTheTop) {
 TEST_F(CameraFitTest, AResizeRefitsTheSceneAtOnce) {
     ASSERT_TRUE(Open(450, 800));
     const float top = board->GetWorldPos(0, 3).y;
+    shooter::GunController* gun = shooter::GunController::Instance;
+    const engine::Vector2 root = gun->bullet->rootBullet;
     EXPECT_FALSE(fit->IsVeryThinScreen());
     engine::Screen::SetSize(1080, 2400);
     scene.host().Step();
     EXPECT_TRUE(fit->IsVeryThinScreen());
+    // The launcher went down into the extra height; the aim and the flight start with it.
+    const engine::Vector2 moved = gun->transform().position() - gun->gunPos;
+    EXPECT_EQ(moved, engine::Vector2{});
+    EXPECT_LT(gun->gunPos.y, -0.85f);
+    EXPECT_FLOAT_EQ(gun->bullet->rootBullet.y - root.y, gun->gunPos.y + 0.85f);
+    EXPECT_EQ(gun->gunUIPos, fit->gameCam->WorldToScreenPoint(gun->gunPos + gun->gunUIPosOffset));
     EXPECT_NEAR(fit->gameCam->worldRect().width, fit->bubbleSize, 1e-3f);
     EXPECT_FLOAT_EQ(board->GetWorldPos(0, 3).y, top - board->topDrop);
     EXPECT_LT(board->GetWorldPos(0, 3).y + GameDefine::BUBBLE_RADIUS, BarBottom());
