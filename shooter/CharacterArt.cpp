@@ -1,7 +1,9 @@
 #include "shooter/CharacterArt.h"
 
+#include <cstdint>
 #include <string>
 
+#include "engine/core/Time.h"
 #include "engine/procedural/Painter.h"
 #include "engine/render/Texture.h"
 
@@ -281,6 +283,16 @@ void AddSwapperClips(SkeletonData& d, const Figure& f) {
 }
 
 }  // namespace
+
+int CharacterArt::PickClip(int count) {
+    if (count <= 1) return 0;
+    // splitmix64 of the tick: neighbouring ticks give unrelated picks.
+    std::uint64_t z = static_cast<std::uint64_t>(engine::Time::frameCount()) + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<int>(z % static_cast<std::uint64_t>(count));
+}
 
 void CharacterArt::Register() {
     engine::TextureCache& cache = engine::TextureCache::Main();

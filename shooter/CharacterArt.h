@@ -23,6 +23,10 @@ struct CharacterArt {
 
     /// Registers the pictures with the main texture cache.
     static void Register();
+    /// One of `count` celebrations, evenly. It is taken from the tick count rather than
+    /// the game's random numbers, so that a character's choice never changes what the
+    /// bubbles do (their kicks are drawn from those numbers); a run still repeats it.
+    static int PickClip(int count);
     static std::shared_ptr<const engine::SkeletonData> MainCharacter();
     static std::shared_ptr<const engine::SkeletonData> AmmoBox();
     static std::shared_ptr<const engine::SkeletonData> Swapper();

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "base/SoundManager.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Transform.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "shooter/CharacterArt.h"
 
 namespace shooter {
 
@@ -138,7 +138,7 @@ void MainCharController::StartWinAnimation() {
     HideOverrideBody();
     state = CharacterState::Win;
     StopCoroutine(win_);
-    switch (engine::Random::Range(0, 3)) {
+    switch (CharacterArt::PickClip(3)) {
         case 0:
             Play(winAnimStr_1, true);
             win_ = StartCoroutine(WinRoutine());

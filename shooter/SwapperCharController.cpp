@@ -1,10 +1,10 @@
 #include "shooter/SwapperCharController.h"
 
-#include "engine/core/Random.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Transform.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "shooter/BulletPreload.h"
+#include "shooter/CharacterArt.h"
 #include "shooter/GunController.h"
 
 namespace shooter {
@@ -60,7 +60,7 @@ engine::Routine SwapperCharController::ThrowRoutine() {
 }
 
 void SwapperCharController::StartWinAnimation() {
-    Play(engine::Random::Range(0, 2) == 1 ? cheerAnimStr_1 : cheerAnimStr_2, true);
+    Play(CharacterArt::PickClip(2) == 1 ? cheerAnimStr_1 : cheerAnimStr_2, true);
     state = CharacterState::Win;
 }
 
