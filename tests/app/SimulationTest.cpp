@@ -2,20 +2,18 @@
 // of the board's rules, run in process and through the game binary.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "BinaryRunner.h"
 #include "app/Simulation.h"
 #include "engine/core/Log.h"
 
@@ -415,23 +413,7 @@ TEST_F(SimulationTest, AnAimedShotWaitsForASpinningBoardToSlowDown) {
     EXPECT_GT(shots[2]["boardAngle"].get<double>(), shots[1]["boardAngle"].get<double>());
 }
 
-// The command of the game binary itself.
-int RunBinary(const std::string& args, std::string& out, std::string& err) {
-    const fs::path o = fs::temp_directory_path() / ("sim-bin-out-" + std::to_string(::getpid()));
-    const fs::path e = fs::temp_directory_path() / ("sim-bin-err-" + std::to_string(::getpid()));
-    const std::string cmd = std::string("'") + BR_GAME_BINARY + "' " + args + " >'" + o.string() +
-                            "' 2>'" + e.string() + "'";
-    const int status = std::system(cmd.c_str());
-    std::ifstream so(o), se(e);
-    std::stringstream a, b;
-    a << so.rdbuf();
-    b << se.rdbuf();
-    out = a.str();
-    err = b.str();
-    fs::remove(o);
-    fs::remove(e);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using apptest::RunBinary;
 
 TEST(SimulationBinary, RunsAsACommandOfTheGame) {
     std::string out, err;
