@@ -1,7 +1,9 @@
 #include "shooter/CharacterArt.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "engine/core/Time.h"
 #include "engine/procedural/Painter.h"
@@ -146,8 +148,17 @@ void Hop(SkeletonClip& c, const Figure& f, float start, float length, float heig
         .Translate(f.root, start + length, {});
 }
 
-void ArmsUp(SkeletonClip& c, const Figure& f, float t, float spread) {
-    c.Rotate(f.armL, t, spread).Rotate(f.armR, t, -spread);
+// A bone swaying by `degrees` one way and then the other over `length`.
+void Sway(SkeletonClip& c, int bone, float length, float degrees) {
+    c.Rotate(bone, 0.f, 0.f)
+        .Rotate(bone, length * 0.25f, degrees)
+        .Rotate(bone, length * 0.75f, -degrees)
+        .Rotate(bone, length, 0.f);
+}
+
+// Both arms raised by `spread` degrees (lowered when negative) at each key's time.
+void Arms(SkeletonClip& c, const Figure& f, std::initializer_list<std::pair<float, float>> keys) {
+    for (auto [t, spread] : keys) c.Rotate(f.armL, t, spread).Rotate(f.armR, t, -spread);
 }
 
 void AddMainClips(SkeletonData& d, const Figure& f) {
@@ -158,9 +169,7 @@ void AddMainClips(SkeletonData& d, const Figure& f) {
 
     SkeletonClip& mid = d.AddClip("Idle_mid", 0.8f);
     Hop(mid, f, 0.f, 0.5f, 0.22f);
-    ArmsUp(mid, f, 0.f, 0.f);
-    ArmsUp(mid, f, 0.25f, 30.f);
-    ArmsUp(mid, f, 0.8f, 0.f);
+    Arms(mid, f, {{0.f, 0.f}, {0.25f, 30.f}, {0.8f, 0.f}});
     mid.Finish();
 
     SkeletonClip& after = d.AddClip("Idle_after", 1.2f);
@@ -181,10 +190,7 @@ void AddMainClips(SkeletonData& d, const Figure& f) {
     rotate.Finish();
 
     SkeletonClip& toss = d.AddClip("Throw", 0.7f);
-    ArmsUp(toss, f, 0.f, 0.f);
-    ArmsUp(toss, f, 0.15f, -25.f);
-    ArmsUp(toss, f, 0.35f, 45.f);
-    ArmsUp(toss, f, 0.7f, 0.f);
+    Arms(toss, f, {{0.f, 0.f}, {0.15f, -25.f}, {0.35f, 45.f}, {0.7f, 0.f}});
     toss.Scale(f.body, 0.f, {1.f, 1.f})
         .Scale(f.body, 0.15f, {1.1f, 0.88f})
         .Scale(f.body, 0.35f, {0.95f, 1.08f})
@@ -197,38 +203,24 @@ void AddMainClips(SkeletonData& d, const Figure& f) {
 
     SkeletonClip& c1 = d.AddClip("Celebrate1", 0.7f);
     Hop(c1, f, 0.f, 0.7f, 0.3f);
-    ArmsUp(c1, f, 0.f, 40.f);
-    ArmsUp(c1, f, 0.35f, 60.f);
-    ArmsUp(c1, f, 0.7f, 40.f);
+    Arms(c1, f, {{0.f, 40.f}, {0.35f, 60.f}, {0.7f, 40.f}});
     c1.Finish();
 
     SkeletonClip& c2 = d.AddClip("Celebrate2", 1.f);
-    c2.Rotate(f.body, 0.f, 0.f)
-        .Rotate(f.body, 0.25f, 12.f)
-        .Rotate(f.body, 0.75f, -12.f)
-        .Rotate(f.body, 1.f, 0.f);
-    c2.Rotate(f.head, 0.f, 0.f)
-        .Rotate(f.head, 0.25f, -8.f)
-        .Rotate(f.head, 0.75f, 8.f)
-        .Rotate(f.head, 1.f, 0.f);
-    ArmsUp(c2, f, 0.f, 50.f);
-    ArmsUp(c2, f, 0.5f, 20.f);
-    ArmsUp(c2, f, 1.f, 50.f);
+    Sway(c2, f.body, 1.f, 12.f);
+    Sway(c2, f.head, 1.f, -8.f);
+    Arms(c2, f, {{0.f, 50.f}, {0.5f, 20.f}, {1.f, 50.f}});
     c2.Finish();
 
     SkeletonClip& c3 = d.AddClip("Celebrate3", 1.f);
     Hop(c3, f, 0.f, 0.6f, 0.55f);
     c3.Rotate(f.root, 0.f, 0.f).Rotate(f.root, 0.6f, 360.f).Rotate(f.root, 1.f, 360.f);
-    ArmsUp(c3, f, 0.f, 0.f);
-    ArmsUp(c3, f, 0.3f, 70.f);
-    ArmsUp(c3, f, 1.f, 40.f);
+    Arms(c3, f, {{0.f, 0.f}, {0.3f, 70.f}, {1.f, 40.f}});
     c3.Finish();
 
     SkeletonClip& c32 = d.AddClip("Celebrate3_2", 0.5f);
     Hop(c32, f, 0.f, 0.5f, 0.12f);
-    ArmsUp(c32, f, 0.f, 40.f);
-    ArmsUp(c32, f, 0.25f, 55.f);
-    ArmsUp(c32, f, 0.5f, 40.f);
+    Arms(c32, f, {{0.f, 40.f}, {0.25f, 55.f}, {0.5f, 40.f}});
     c32.Finish();
 
     SkeletonClip& c4 = d.AddClip("Celebrate4", 1.2f);
@@ -237,13 +229,8 @@ void AddMainClips(SkeletonData& d, const Figure& f) {
         .Translate(f.root, 0.6f, {})
         .Translate(f.root, 0.9f, {0.12f, 0.1f})
         .Translate(f.root, 1.2f, {});
-    c4.Rotate(f.head, 0.f, 0.f)
-        .Rotate(f.head, 0.3f, 10.f)
-        .Rotate(f.head, 0.9f, -10.f)
-        .Rotate(f.head, 1.2f, 0.f);
-    ArmsUp(c4, f, 0.f, 20.f);
-    ArmsUp(c4, f, 0.6f, 65.f);
-    ArmsUp(c4, f, 1.2f, 20.f);
+    Sway(c4, f.head, 1.2f, 10.f);
+    Arms(c4, f, {{0.f, 20.f}, {0.6f, 65.f}, {1.2f, 20.f}});
     c4.Finish();
 
     SkeletonClip& fail = d.AddClip("Fail", 1.6f);
@@ -251,8 +238,7 @@ void AddMainClips(SkeletonData& d, const Figure& f) {
     fail.Translate(f.head, 0.f, {0.f, -0.08f}).Translate(f.head, 1.6f, {0.f, -0.08f});
     for (int eye : {f.eyeL, f.eyeR})
         fail.Scale(eye, 0.f, {1.f, 0.25f}).Scale(eye, 1.6f, {1.f, 0.25f});
-    ArmsUp(fail, f, 0.f, -60.f);
-    ArmsUp(fail, f, 1.6f, -60.f);
+    Arms(fail, f, {{0.f, -60.f}, {1.6f, -60.f}});
     fail.Finish();
 }
 
@@ -262,23 +248,15 @@ void AddSwapperClips(SkeletonData& d, const Figure& f) {
     Blink(idle, f, 1.f);
     idle.Finish();
     SkeletonClip& toss = d.AddClip("Throw", 0.5f);
-    ArmsUp(toss, f, 0.f, 0.f);
-    ArmsUp(toss, f, 0.2f, -30.f);
-    ArmsUp(toss, f, 0.35f, 50.f);
-    ArmsUp(toss, f, 0.5f, 0.f);
+    Arms(toss, f, {{0.f, 0.f}, {0.2f, -30.f}, {0.35f, 50.f}, {0.5f, 0.f}});
     toss.Finish();
     SkeletonClip& cheer = d.AddClip("Cheer", 0.6f);
     Hop(cheer, f, 0.f, 0.6f, 0.25f);
-    ArmsUp(cheer, f, 0.f, 50.f);
-    ArmsUp(cheer, f, 0.6f, 50.f);
+    Arms(cheer, f, {{0.f, 50.f}, {0.6f, 50.f}});
     cheer.Finish();
     SkeletonClip& cheer2 = d.AddClip("Cheer2", 1.f);
-    cheer2.Rotate(f.body, 0.f, 0.f)
-        .Rotate(f.body, 0.25f, 10.f)
-        .Rotate(f.body, 0.75f, -10.f)
-        .Rotate(f.body, 1.f, 0.f);
-    ArmsUp(cheer2, f, 0.f, 60.f);
-    ArmsUp(cheer2, f, 1.f, 60.f);
+    Sway(cheer2, f.body, 1.f, 10.f);
+    Arms(cheer2, f, {{0.f, 60.f}, {1.f, 60.f}});
     cheer2.Finish();
 }
 

@@ -1,6 +1,7 @@
 #include "shooter/LauncherScene.h"
 
 #include <array>
+#include <memory>
 
 #include "base/GameDefine.h"
 #include "board/Bubble.h"
@@ -103,25 +104,30 @@ MainCharController* BuildCharacter(engine::Scene& scene, engine::Transform& gun,
     return character;
 }
 
+// A small skeletal figure standing under the next bubble.
+engine::GameObject* SlotFigure(engine::Scene& scene, const char* name, engine::Transform& gun,
+                               const PreloadValues& preload, float scale,
+                               std::shared_ptr<const engine::SkeletonData> data) {
+    engine::GameObject* figure = scene.CreateObject(name, &gun);
+    figure->transform.SetLocalPosition(preload.slot + Vector2{0.f, -0.95f});
+    figure->transform.SetLocalScale(scale);
+    figure->AddComponent<engine::SkeletonAnimation>(std::move(data));
+    figure->AddComponent<engine::SkeletonRenderer>()->sortingOrder = 1;
+    return figure;
+}
+
 // The ammunition box under the next bubble.
 BoxAnimController* BuildBox(engine::Scene& scene, engine::Transform& gun,
                             const PreloadValues& preload) {
-    engine::GameObject* box = scene.CreateObject("AmmoBox", &gun);
-    box->transform.SetLocalPosition(preload.slot + Vector2{0.f, -0.95f});
-    box->transform.SetLocalScale(0.8f);
-    box->AddComponent<engine::SkeletonAnimation>(CharacterArt::AmmoBox());
-    box->AddComponent<engine::SkeletonRenderer>()->sortingOrder = 1;
-    return box->AddComponent<BoxAnimController>();
+    return SlotFigure(scene, "AmmoBox", gun, preload, 0.8f, CharacterArt::AmmoBox())
+        ->AddComponent<BoxAnimController>();
 }
 
 // The optional swapper, standing where the box would, the next bubble in its hands.
 SwapperCharController* BuildSwapper(engine::Scene& scene, engine::Transform& gun,
                                     const PreloadValues& preload) {
-    engine::GameObject* swapper = scene.CreateObject("Swapper", &gun);
-    swapper->transform.SetLocalPosition(preload.slot + Vector2{0.f, -0.95f});
-    swapper->transform.SetLocalScale(0.75f);
-    swapper->AddComponent<engine::SkeletonAnimation>(CharacterArt::Swapper());
-    swapper->AddComponent<engine::SkeletonRenderer>()->sortingOrder = 1;
+    engine::GameObject* swapper =
+        SlotFigure(scene, "Swapper", gun, preload, 0.75f, CharacterArt::Swapper());
     engine::GameObject* hands = scene.CreateObject("BubbleViewPos", &gun);
     hands->transform.SetLocalPosition(preload.slot);
     auto* character = swapper->AddComponent<SwapperCharController>();
