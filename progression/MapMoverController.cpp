@@ -75,7 +75,10 @@ float MapMoverController::CountStep(bool up) {
     moveCount += delta;
     const float step = baseMapY_ + Offset(moveCount) - mapY;
     mapY = baseMapY_ + Offset(moveCount);
-    GameDefine::MAP_TOP = baseMapTop_ + Offset(moveCount);
+    // A refit of the screen since the opening moved the board's top by the change of its
+    // drop.
+    const float refit = baseTopDrop_ - gameController->topDrop;
+    GameDefine::MAP_TOP = baseMapTop_ + refit + Offset(moveCount);
     return step;
 }
 
@@ -111,6 +114,7 @@ void MapMoverController::CheckFirstMove() {
     if (!gameController) return;
     mapY = baseMapY_ = gameController->mapY();
     baseMapTop_ = GameDefine::MAP_TOP;
+    baseTopDrop_ = gameController->topDrop;
     moveCount = 0;
     if (base::GameManager::eMode == base::ModeGame::Buddy_Middle || spaceMove() >= 0) {
         FinishFirstMoves();

@@ -90,6 +90,7 @@ private:
     bool openingFinished_ = false;
     float baseMapY_ = 0.f;
     float baseMapTop_ = 0.f;
+    float baseTopDrop_ = 0.f;
 };
 
 }  // namespace progression

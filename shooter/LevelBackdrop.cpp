@@ -219,30 +219,41 @@ engine::Routine RotateFrame::PlaceWhenReady() {
         return b && b->ready();
     }};
     if (base::GameManager::eMode != base::ModeGame::Buddy_Middle) co_return;
+    board::GameController* b = board::GameController::Instance;
+    if (!b->realCenterMap) co_return;
+    b->InitBorderRotate();
+    Build();
+}
+
+void RotateFrame::Build() {
+    engine::Scene& scene = gameObject().scene();
+    for (engine::Transform*& bar : bars_)
+        bar = &Picture(scene, "FrameBar", &transform(), "frame_bar", {}, {}, -15, "Default")
+                   ->transform();
     Place();
+}
+
+void RotateFrame::LateUpdate() {
+    const board::GameController* b = board::GameController::Instance;
+    if (bars_[0] && b && b->borderRotateWorld != placed_) Place();
 }
 
 // Four bars along the frame (top y, bottom y, left x, right x) of the board.
 void RotateFrame::Place() {
-    board::GameController* b = board::GameController::Instance;
-    if (!b->realCenterMap) return;
-    b->InitBorderRotate();
-    const auto& f = b->borderRotateWorld;
-    const float top = f[0], bottom = f[1], left = f[2], right = f[3];
-    const float w = right - left, h = top - bottom;
-    engine::Scene& scene = gameObject().scene();
-    struct Bar {
-        Vector2 at, size;
-        float turn;
-    };
-    const Bar bars[4] = {{{(left + right) * 0.5f, top}, {w + kFrameBar, kFrameBar}, 0.f},
-                         {{(left + right) * 0.5f, bottom}, {w + kFrameBar, kFrameBar}, 0.f},
-                         {{left, (top + bottom) * 0.5f}, {h + kFrameBar, kFrameBar}, 90.f},
-                         {{right, (top + bottom) * 0.5f}, {h + kFrameBar, kFrameBar}, 90.f}};
-    for (const Bar& bar : bars) {
-        engine::SpriteRenderer* s =
-            Picture(scene, "FrameBar", &transform(), "frame_bar", bar.at, bar.size, -15, "Default");
-        s->transform().SetLocalRotation(bar.turn);
+    const board::GameController* b = board::GameController::Instance;
+    placed_ = b->borderRotateWorld;
+    const float top = placed_[0], bottom = placed_[1], left = placed_[2], right = placed_[3];
+    const Vector2 across{right - left + kFrameBar, kFrameBar};
+    const Vector2 along{top - bottom + kFrameBar, kFrameBar};
+    const float midX = (left + right) * 0.5f, midY = (top + bottom) * 0.5f;
+    const std::array<std::pair<Vector2, Vector2>, 4> bars{{{{midX, top}, across},
+                                                           {{midX, bottom}, across},
+                                                           {{left, midY}, along},
+                                                           {{right, midY}, along}}};
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        bars_[i]->SetPosition(bars[i].first);
+        bars_[i]->SetLocalRotation(i < 2 ? 0.f : 90.f);
+        bars_[i]->gameObject().GetComponent<engine::SpriteRenderer>()->size = bars[i].second;
     }
 }
 

@@ -5,6 +5,7 @@
 // on a rotating board, the frame whose edges pop the bubbles carried across.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/routine/Routine.h"
@@ -38,14 +39,20 @@ struct LevelBackdrop {
     static LevelBackdrop Build(engine::Scene& scene, std::int32_t level, engine::Transform& camera);
 };
 
-/// Draws the rotating board's frame once the board has placed its centre buddy.
+/// Draws the rotating board's frame once the board has placed its centre buddy, and
+/// keeps it on the frame when a refit of the screen moves the board.
 class RotateFrame : public engine::Behaviour {
 public:
     void Start() override;
+    void LateUpdate() override;
 
 private:
     engine::Routine PlaceWhenReady();
+    void Build();
     void Place();
+
+    std::array<engine::Transform*, 4> bars_{};
+    std::array<float, 4> placed_{};
 };
 
 }  // namespace shooter

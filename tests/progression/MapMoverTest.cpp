@@ -109,6 +109,25 @@ TEST_F(MapMoverTest, ClearedRowsMoveTheBoardDownStepByStepBackToItsStart) {
     EXPECT_FALSE(mover->movingMap);
 }
 
+TEST_F(MapMoverTest, StepsAfterARefitKeepTheBoardWhereTheNewFitPutsIt) {
+    ASSERT_TRUE(Open(12, false));
+    ASSERT_EQ(mover->moveCount, 2);
+    // The window becomes a tall phone: the board's top goes down under the top bar.
+    engine::Screen::SetSize(1080, 2400);
+    scene.host().Step();
+    const float drop = board->topDrop;
+    ASSERT_GT(drop, 0.f);
+    EXPECT_NEAR(GameDefine::MAP_TOP, GameDefine::SCREEN_TOP - drop + MapMoverController::Offset(2),
+                1e-5f);
+    board->spaceMove += 2;
+    mover->CheckMoveMap(false, 0.f);
+    TicksUntilStill();
+    // Back at the start of the new fit; every stored cell still follows the cell rule.
+    EXPECT_NEAR(GameDefine::MAP_TOP, GameDefine::SCREEN_TOP - drop, 1e-5f);
+    EXPECT_NEAR(board->GetWorldPos(0, 0).y, GameDefine::MAP_TOP, 1e-5f);
+    EXPECT_NEAR(board->GetWorldPos(3, 0).y, board->ComputeCellPos(3, 0).y + board->mapY(), 1e-5f);
+}
+
 TEST_F(MapMoverTest, ThreeClearedRowsAtOnceStepAtTheSameDuration) {
     ASSERT_TRUE(Open(15, false));
     ASSERT_EQ(mover->moveCount, 5);

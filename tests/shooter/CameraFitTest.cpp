@@ -5,12 +5,16 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "../board/BoardFixture.h"
 #include "base/GameDefine.h"
 #include "board/GameController.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/SceneManager.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Canvas.h"
 #include "shooter/Bullet.h"
@@ -122,6 +126,40 @@ TEST_F(CameraFitTest, AResizeRefitsTheSceneAtOnce) {
     scene.host().Step();
     EXPECT_FALSE(fit->IsVeryThinScreen());
     EXPECT_FLOAT_EQ(board->GetWorldPos(0, 3).y, top);
+}
+
+TEST_F(CameraFitTest, TheRotatingBoardsFrameStandsOnItsEdgesAndFollowsARefit) {
+    engine::Screen::SetSize(450, 800);
+    // The centre buddy (ID 9) in cell (5, 4) with one bubble beside it.
+    board = scene.Open(boardtest::LevelJson(
+        R"({"type_2": 1})", boardtest::Cell(9, 5, 7) + ", " + boardtest::Cell(1, 6, 7)));
+    ASSERT_TRUE(board);
+    fit = CameraController::Instance;
+    scene.host().Step(2);
+    engine::GameObject* frame =
+        scene.runtime().sceneManager().GetActiveScene()->Find("RotateFrame");
+    ASSERT_TRUE(frame);
+    const auto bars = [&] {
+        std::vector<engine::Vector2> at;
+        for (engine::Transform* bar : frame->transform.children()) at.push_back(bar->position());
+        return at;
+    };
+    std::vector<engine::Vector2> at = bars();
+    ASSERT_EQ(at.size(), 4u);
+    const auto& f = board->borderRotateWorld;
+    EXPECT_FLOAT_EQ(at[0].y, f[0]);
+    EXPECT_FLOAT_EQ(at[1].y, f[1]);
+    EXPECT_FLOAT_EQ(at[2].x, f[2]);
+    EXPECT_FLOAT_EQ(at[3].x, f[3]);
+    // A tall phone lowers the board: the frame goes down with it.
+    const float top = f[0];
+    engine::Screen::SetSize(1080, 2400);
+    scene.host().Step(2);
+    at = bars();
+    ASSERT_EQ(at.size(), 4u);
+    EXPECT_NEAR(f[0], top - board->topDrop, 1e-4f);
+    EXPECT_FLOAT_EQ(at[0].y, f[0]);
+    EXPECT_FLOAT_EQ(at[1].y, f[1]);
 }
 
 TEST_F(CameraFitTest, ASecondShakeDuringAShakeIsIgnored) {
