@@ -1,8 +1,9 @@
 // LevelParts: the parts of the level scene above the board (the launcher, the top
 // bar, the popups, the camera, the board mover), as the board and the top line see
 // them. Those parts implement these and enter themselves in the level's registry when
-// they are created; the board calls them through the registry and never includes them, so that the
-// board builds and runs without them (a bare board in a tool or a test).
+// they are created; the board calls them through the registry and never includes
+// them, so that the board builds and runs without them (a bare board in a tool or a
+// test).
 #pragma once
 
 #include <cstdint>
@@ -81,8 +82,6 @@ public:
     virtual void CheckFirstMove() = 0;
     /// A shot has settled: move by the rows the board's spaceMove asks for.
     virtual void CheckMoveMap(bool usePreDuration, float duration) = 0;
-    /// A step of the board is running.
-    virtual bool IsMoving() const = 0;
 };
 
 /// The level's popups, as far as the board's decisions go.

@@ -72,7 +72,6 @@ public:
     // board::IMapMover
     void CheckFirstMove() override;
     void CheckMoveMap(bool usePreDuration, float duration) override;
-    bool IsMoving() const override { return movingMap; }
     /// The ground goes away (the end-of-level bonus lets the bubbles fall off the screen).
     void SetEnableBottomColider();
 
