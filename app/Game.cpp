@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "app/BoardCommands.h"
+#include "app/LayoutCommand.h"
 #include "app/ServiceCommands.h"
 
 #include <algorithm>
@@ -107,6 +108,8 @@ void StartGame(engine::Runtime& runtime, const Options& options, bool splash,
 }
 
 std::unique_ptr<engine::PrefStore> OpenPrefs(const Options& options) {
+    // A layout check leaves the player's progress alone.
+    if (options.printLayout) return std::make_unique<engine::PrefStore>(":memory:");
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     if (ec)
@@ -137,6 +140,13 @@ int RunGame(const Options& options) {
     }
 
     int code = 0;
+    if (options.printLayout) {
+        engine::HeadlessHost host(runtime);
+        code = app::PrintLayout(host, stdout, stderr);
+        runtime.Quit();
+        engine::PrefStore::SetDefault(nullptr);
+        return code;
+    }
     switch (options.host) {
         case HostKind::Window:
             code = RunWindow(runtime, options);

@@ -48,7 +48,8 @@ std::string Usage() {
            "  --data-dir DIR        folder of the saved progress\n"
            "  --content-dir DIR     folder of the game's data\n"
            "  --level N             open level N directly (development)\n"
-           "  --simulate ...        play shots on a level, print the result as JSON (--simulate --help)\n"
+           "  --simulate ...        play shots on a level, print the result as JSON (--simulate "
+           "--help)\n"
            "  --print-catalogue     print the bubble catalogue as JSON and exit\n"
            "  --remote-config FILE  JSON file that plays the remote-configuration server\n"
            "  --print-event-log     print the service layer's event log as JSON lines and exit\n"
@@ -61,6 +62,8 @@ std::string Usage() {
            "  --consent MODE        consent platform stand-in: normal, offline, form-error, "
            "outside-eea\n"
            "  --session FILE        play a scripted session headless, print its transcript as JSON\n"
+           "  --print-layout        open --level N (default 1) at --size WxH and print its fit as "
+           "JSON\n"
            "  --help                this text\n";
 }
 
@@ -157,6 +160,8 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         } else if (arg == "--session") {
             if (!value(v)) return false;
             out.sessionScript = v;
+        } else if (arg == "--print-layout") {
+            out.printLayout = true;
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             out.screenshot = v;
@@ -168,6 +173,15 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     if ((!out.eventLogService.empty() || !out.eventLogName.empty()) && !out.printEventLog) {
         error = "--service and --name filter --print-event-log";
         return false;
+    }
+    if (out.printLayout) {
+        if (!out.screenshot.empty()) {
+            error = "--print-layout and --screenshot cannot be combined";
+            return false;
+        }
+        out.host = HostKind::Headless;
+        if (out.level <= 0) out.level = 1;
+        return true;
     }
     if (!out.screenshot.empty()) {
         out.host = HostKind::Offscreen;

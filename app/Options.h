@@ -37,6 +37,8 @@ struct Options {
     std::string consentMode = "normal";
     std::string sessionScript;  ///< --session FILE: play a scripted session, print its transcript
     bool dataDirGiven = false;
+    /// --print-layout: open the level (--level, default 1) at --size, print its fit as JSON.
+    bool printLayout = false;
     bool help = false;
 };
 

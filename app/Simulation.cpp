@@ -30,6 +30,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneManager.h"
+#include "progression/MapMoverController.h"
 #include "scenes/MainGameScene.h"
 #include "screens/UITopController.h"
 #include "shooter/Bullet.h"
@@ -240,9 +241,17 @@ bool Simulation::Open(std::string& error) {
     return true;
 }
 
-// The level is opened here the way the start banner opens it (until the board mover's
-// opening pan and the banner exist, they would only make the run wait).
+// Once the board mover's opening (the pan over a tall field) is over, the level is
+// opened here the way the start banner opens it (the banner would only make the run wait).
 bool Simulation::StartLevel(std::string& error) {
+    const auto opened = [] {
+        auto* mover = progression::MapMoverController::Instance;
+        return !mover || mover->openingFinished();
+    };
+    if (!WaitFor(opened, 30.f)) {
+        error = "the level's opening did not end within 30 s of game time";
+        return false;
+    }
     GameState::state = GameState::State::Ingame;
     bullet_->SetColliderEnabled(true);
     bullet_->UpdateNewBullet();
@@ -265,6 +274,8 @@ bool Simulation::AtRest() const {
     if (preload_ && (preload_->state != board::BulletState::Stop || preload_->jumping))
         return false;
     if (gun_->switchingBubble) return false;
+    if (auto* mover = progression::MapMoverController::Instance; mover && mover->movingMap)
+        return false;
     if (gun_->mainCharCtr &&
         gun_->mainCharCtr->state == shooter::MainCharController::CharacterState::Throw)
         return false;

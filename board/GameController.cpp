@@ -13,6 +13,7 @@
 #include "board/MapLoader.h"
 #include "board/MathUtils.h"
 #include "board/ObjectInstanceManager.h"
+#include "board/SwingTopController.h"
 #include "board/pools/EffectController.h"
 #include "board/pools/PoolObj.h"
 #include "engine/core/Log.h"
@@ -31,6 +32,11 @@ namespace {
 constexpr std::array<BubbleColor, 7> kCensusOrder{
     BubbleColor::Blue,   BubbleColor::Red,  BubbleColor::Green, BubbleColor::Yellow,
     BubbleColor::Purple, BubbleColor::Pink, BubbleColor::Cyan};
+
+ICamera* Camera() {
+    ObjectInstanceManager* reg = ObjectInstanceManager::Instance;
+    return reg ? reg->camera : nullptr;
+}
 
 bool IsRotatingBoard() {
     return base::GameManager::eMode == base::ModeGame::Buddy_Middle;
@@ -120,6 +126,7 @@ void GameController::Start() {
     if (!EffectController::scoreReceiver) EffectController::scoreReceiver = &g_boardScore;
 
     mapID = Level().mapID;
+    if (ICamera* camera = Camera()) camera->InitSafeArea();
 
     if (!bubbleManager) {
         Fail("MainGame: the scene has no bubble catalogue");
@@ -141,6 +148,34 @@ void GameController::Start() {
     spaceMove = GetSpaceToMove();
     ready_ = true;
     base::EventTracking::SetScreenView("InGameScene");
+    if (ObjectInstanceManager* reg = ObjectInstanceManager::Instance; reg && reg->mapMover)
+        reg->mapMover->CheckFirstMove();
+}
+
+float GameController::TopDropForScreen() {
+    ICamera* camera = Camera();
+    if (!camera || !camera->IsVeryThinScreen()) return 0.f;
+    return camera->ThinScreenYOffset() + (camera->IsNotchScreen() ? camera->NotchHeight() : 0.f);
+}
+
+void GameController::RelayoutTop() {
+    const float drop = TopDropForScreen();
+    const float dy = topDrop - drop;
+    if (dy == 0.f || !ready_) return;
+    topDrop = drop;
+    base::GameDefine::MAP_TOP += dy;
+    for (std::int32_t r = 0; r < row; ++r)
+        for (std::int32_t c = 0; c < col; ++c) {
+            localPos(r, c).y += dy;
+            if (Bubble* b = grid(r, c); b && b->IsMain(r, c))
+                b->transform().SetLocalPosition(b->transform().localPosition() +
+                                                engine::Vector2{0.f, dy});
+        }
+    if (SwingTopController* line = SwingTopController::Instance) line->Relayout();
+    if (realCenterMap)
+        realCenterMap->transform.SetLocalPosition(realCenterMap->transform.localPosition() +
+                                                  engine::Vector2{0.f, dy});
+    if (IsRotatingBoard() && realCenterMap) InitBorderRotate();
 }
 
 LevelFile& GameController::Level() {
@@ -178,6 +213,9 @@ void GameController::InitMap() {
     base::GameDefine::ROW_HEIGHT = base::GameDefine::BUBBLE_RADIUS * base::GameDefine::SQRT3;
     base::GameDefine::MAP_TOP = base::GameDefine::SCREEN_TOP;
     base::GameDefine::MAP_LEFT = 0.f;
+    // A very thin screen shows the board lower, below the top bar (and a notch).
+    topDrop = TopDropForScreen();
+    base::GameDefine::MAP_TOP -= topDrop;
     localPos = Grid2D<engine::Vector2>(row, col);
     grid = Grid2D<Bubble*>(row, col, nullptr);
     preDeactiveBubbles.clear();

@@ -104,6 +104,8 @@ public:
     std::array<std::pair<BubbleColor, std::int32_t>, 7> bubbleColors{};
     /// Rows the board mover still has to scroll (positive: down), fed by CheckSpace.
     std::int32_t spaceMove = 0;
+    /// How far MAP_TOP was lowered for the screen at set-up (thin screen and notch).
+    float topDrop = 0.f;
 
     // Bubbles per kind, in order of insertion.
     std::vector<Bubble*> listPlasterBubbles;
@@ -181,6 +183,10 @@ public:
     void CreateMap();
     /// Empties every cell whose ID the catalogue lacks, naming the file and the entry.
     void LeaveUnknownIdsEmpty(Grid2D<std::int32_t>& ids) const;
+
+    /// The screen changed: moves the board's top (stored cells and bubbles) to where the
+    /// camera's new fit puts it.
+    void RelayoutTop();
 
     /// Local position of (r, c) by the cell rule with the current MAP_TOP, MAP_LEFT,
     /// fixMapX and mapY (for stored cells use localPos).
@@ -422,6 +428,8 @@ private:
     bool finishing_ = false;
 
     bool Fail(const std::string& message);
+    /// How far the camera's fit lowers the board's top.
+    static float TopDropForScreen();
     void ShowLoadError(const std::string& message);
     static void AddOnce(std::vector<Bubble*>& out, Bubble* b);
 

@@ -57,6 +57,8 @@ engine::Routine GameController::FinishShootRoutine(float delay, Vec2 cell) {
     if (base::GameManager::eMode != base::ModeGame::Buddy_Middle) {
         CheckSpace();
         CheckExtendGrid();
+        if (ObjectInstanceManager* reg = ObjectInstanceManager::Instance; reg && reg->mapMover)
+            reg->mapMover->CheckMoveMap(false, 0.f);
         if (base::GameManager::eMode == base::ModeGame::Drop_The_Buddies) CheckEndBuddies();
     } else if (base::GameState::state == base::GameState::State::Ingame) {
         CheckExtendGrid();

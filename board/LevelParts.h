@@ -1,8 +1,9 @@
 // LevelParts: the parts of the level scene above the board (the launcher, the top
-// bar, the popups, the lives), as the board and the top line see them. Those parts implement
-// these and enter themselves in the level's registry when they are created; the
-// board calls them through the registry and never includes them, so that the board
-// builds and runs without them (a bare board in a tool or a test).
+// bar, the popups, the lives, the camera, the board mover), as the board and the top
+// line see them. Those parts implement these and enter themselves in the level's
+// registry when they are created; the board calls them through the registry and never
+// includes them, so that the board builds and runs without them (a bare board in a
+// tool or a test).
 #pragma once
 
 #include <cstdint>
@@ -61,6 +62,26 @@ public:
     virtual ~ICamera() = default;
     /// A short shake of the view; a shake requested while one runs is ignored.
     virtual void ShakeCamera() = 0;
+    /// The screen is taller than 16:9 and the view was refitted to show the board's width.
+    virtual bool IsVeryThinScreen() const { return false; }
+    /// How far the board's top row is lowered on a very thin screen (world units).
+    virtual float ThinScreenYOffset() const { return 0.f; }
+    /// Fits the interface to the screen's safe area (the board set-up asks for it).
+    virtual void InitSafeArea() {}
+    /// The screen is taller than 2.05 : 1 and its top is kept clear of a notch.
+    virtual bool IsNotchScreen() const { return false; }
+    /// The notch's height in world units (0 without one).
+    virtual float NotchHeight() const { return 0.f; }
+};
+
+/// The board mover: scrolls the board one row at a time and runs the level's opening.
+class IMapMover {
+public:
+    virtual ~IMapMover() = default;
+    /// The board has finished its set-up: show the top of a tall field, pan down, open.
+    virtual void CheckFirstMove() = 0;
+    /// A shot has settled: move by the rows the board's spaceMove asks for.
+    virtual void CheckMoveMap(bool usePreDuration, float duration) = 0;
 };
 
 /// The level's popups, as far as the board's decisions go.
@@ -73,6 +94,9 @@ public:
     virtual void ShowLose(bool forceGameOver) = 0;
     /// The few-moves warning.
     virtual void ShowWarningPopup() = 0;
+    /// The level-start banner, once the opening move has ended; it puts the level in play.
+    /// False when there is no banner to show (the caller then starts play itself).
+    virtual bool ShowStartGame() { return false; }
 };
 
 /// The player's stock of lives, as the board takes one when the app quits during a level.

@@ -13,6 +13,7 @@ class ICamera;
 class ILauncher;
 class ILevelPopups;
 class ILives;
+class IMapMover;
 class ITargetCounter;
 
 class ObjectInstanceManager : public engine::Behaviour {
@@ -32,6 +33,7 @@ public:
     ILevelPopups* popups = nullptr;
     ICamera* camera = nullptr;
     ILives* lives = nullptr;
+    IMapMover* mapMover = nullptr;
 
     /// Becomes Instance, resets the level's values and puts the game in the Waiting state.
     void Awake() override;

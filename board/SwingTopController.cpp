@@ -5,6 +5,7 @@
 #include "board/LevelParts.h"
 #include "board/ObjectInstanceManager.h"
 #include "board/pools/PoolObj.h"
+#include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
 
@@ -74,12 +75,58 @@ void SwingTopController::InstantSwing(std::int32_t c) {
     if (!item) return;
     item->transform.SetLocalScale(kItemScale);
     item->transform.SetParent(&transform(), false);
-    if (gameCtr->InGrid(0, c)) item->transform.SetLocalPosition(gameCtr->localPos(0, c));
+    swingTop[static_cast<std::size_t>(c)] = item;
+    PlaceItem(c);
     if (auto* sprite = item->GetComponent<engine::SpriteRenderer>()) {
         sprite->SetSortingLayer("Default");
         sprite->sortingOrder = kItemOrder;
     }
-    swingTop[static_cast<std::size_t>(c)] = item;
+}
+
+// Items sit in their cell, in the board's frame (this object's parent is the board).
+void SwingTopController::PlaceItem(std::int32_t c) {
+    engine::GameObject* item = swingTop[static_cast<std::size_t>(c)];
+    if (!item || !gameCtr || !gameCtr->InGrid(0, c)) return;
+    const engine::Transform* board = &gameCtr->transform();
+    const engine::Vector2 world = board->TransformPoint(gameCtr->localPos(0, c));
+    item->transform.SetPosition(world);
+}
+
+void SwingTopController::Relayout() {
+    for (std::int32_t c = 0; c < col; ++c) PlaceItem(c);
+}
+
+void SwingTopController::ScaleOutAll() {
+    if (!gameCtr) gameCtr = GameController::Instance;
+    if (!gameCtr) return;
+    for (std::int32_t c = 0; c < col; ++c)
+        if (!HasItem(c) && gameCtr->At(0, c)) InstantSwing(c);
+    StartCoroutine(ScaleOutRoutine());
+}
+
+engine::Routine SwingTopController::ScaleOutRoutine() {
+    co_await engine::WaitForSeconds{kScaleOutDelay};
+    for (std::int32_t c = 0; c < col; ++c) {
+        if (!HasItem(c)) continue;
+        StartCoroutine(ShrinkRoutine(c));
+        co_await engine::WaitForSeconds{delayScale};
+    }
+}
+
+engine::Routine SwingTopController::ShrinkRoutine(std::int32_t c) {
+    engine::GameObject* item = swingTop[static_cast<std::size_t>(c)];
+    float elapsed = 0.f;
+    while (swingTop[static_cast<std::size_t>(c)] == item) {
+        const float k = durationScale > 0.f ? engine::Mathf::Clamp01(elapsed / durationScale) : 1.f;
+        item->transform.SetLocalScale(1.f - k);
+        if (k >= 1.f) {
+            swingTop[static_cast<std::size_t>(c)] = nullptr;
+            ReturnItem(item);
+            co_return;
+        }
+        co_await engine::NextFrame{};
+        elapsed += engine::Time::deltaTime();
+    }
 }
 
 void SwingTopController::InsertTop(std::int32_t c) {

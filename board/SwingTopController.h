@@ -1,7 +1,8 @@
 // SwingTopController: the top line of a Pop_The_Top level. One item per column hangs
-// above every top-row cell still to be reached; reaching a column (its top bubble is
+// in every top-row cell still to be reached; reaching a column (its top bubble is
 // removed) flies a copy of the item to the head-up display's target counter, filling a
-// marked column again takes the item away and counts one target back.
+// marked column again takes the item away and counts one target back. It lives on the
+// board object, so its items scroll with the board.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +45,14 @@ public:
     void InsertTop(std::int32_t c);
     /// The bubble in the top cell of column `c` was removed.
     void HitTop(std::int32_t c);
+    /// The level is won: every column gets an item, and 2 s later they shrink away one
+    /// after another.
+    void ScaleOutAll();
+    /// Puts every item back over its cell (the board's top moved).
+    void Relayout();
     bool HasItem(std::int32_t c) const;
+    /// Seconds from ScaleOutAll to the first item shrinking.
+    static constexpr float kScaleOutDelay = 2.f;
 
     void Awake() override;
     /// Once the board has finished its set-up, takes the targets of a Pop_The_Top line.
@@ -53,7 +61,10 @@ public:
 
 private:
     engine::Routine InitWhenBoardReady();
+    engine::Routine ScaleOutRoutine();
+    engine::Routine ShrinkRoutine(std::int32_t c);
     void ReturnItem(engine::GameObject* item);
+    void PlaceItem(std::int32_t c);
 };
 
 }  // namespace board

@@ -95,8 +95,7 @@ std::shared_ptr<engine::SkeletonData> PandaSkeleton() {
 engine::SkeletonAnimation* Skeleton(engine::GameObject& obj, std::shared_ptr<engine::SkeletonData> data,
                                     int order) {
     auto* animation = obj.AddComponent<engine::SkeletonAnimation>(std::move(data));
-    animation->sortingOrder = order;
-    obj.AddComponent<engine::SkeletonRenderer>();
+    obj.AddComponent<engine::SkeletonRenderer>()->sortingOrder = order;
     return animation;
 }
 

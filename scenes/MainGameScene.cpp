@@ -9,6 +9,7 @@
 #include "base/PlayerData.h"
 #include "board/BoardDecorations.h"
 #include "board/Bubble.h"
+#include "board/BubbleCollider.h"
 #include "board/BubbleManager.h"
 #include "board/GameController.h"
 #include "board/ObjectInstanceManager.h"
@@ -25,12 +26,17 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneManager.h"
-#include "progression/LevelOpening.h"
+#include "engine/ui/Canvas.h"
 #include "progression/LoadingManager.h"
 #include "progression/LiveManager.h"
+#include "progression/MapMoverController.h"
 #include "scenes/FlowScenes.h"
 #include "screens/Hud.h"
+#include "shooter/CameraController.h"
+#include "shooter/GunController.h"
 #include "shooter/LauncherScene.h"
+#include "shooter/LevelBackdrop.h"
+#include "shooter/SafeAreaCanvas.h"
 
 namespace scenes {
 namespace {
@@ -53,7 +59,14 @@ void ReadSceneSections(const engine::JsonField& root, MainGameValues::SceneValue
         camera["orthographicSize"].Read(v.orthographicSize);
         if (v.orthographicSize <= 0.f) camera["orthographicSize"].Fail("must be above 0");
         if (camera["background"].Read(v.background)) v.background.a = 1.f;
+        camera["thinScreenYOffset"].Read(v.thinScreenYOffset);
+        camera["bubbleSize"].Read(v.bubbleSize);
+        if (v.bubbleSize <= 0.f) camera["bubbleSize"].Fail("must be above 0");
         boardValues["mapY"].Read(v.mapY);
+        boardValues["minDuration"].Read(v.minDuration);
+        boardValues["maxDuration"].Read(v.maxDuration);
+        if (v.minDuration <= 0.f) boardValues["minDuration"].Fail("must be above 0");
+        if (v.maxDuration <= 0.f) boardValues["maxDuration"].Fail("must be above 0");
     });
 }
 
@@ -85,7 +98,9 @@ void BuildMainGameScene(engine::Scene& scene, MainGameSetup setup) {
     const MainGameValues& values = setup.values;
     const MainGameValues::SceneValues& own = values.scene;
 
-    engine::GameObject* cameraObject = scene.CreateObject("Main Camera");
+    // The camera sits in a rig that the screen fit lowers on tall screens.
+    engine::GameObject* rig = scene.CreateObject("CameraRig");
+    engine::GameObject* cameraObject = scene.CreateObject("Main Camera", &rig->transform);
     cameraObject->transform.SetPosition(own.cameraPosition);
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->orthographicSize = own.orthographicSize;
@@ -97,6 +112,23 @@ void BuildMainGameScene(engine::Scene& scene, MainGameSetup setup) {
     base::EventTracking::OnLevelSceneCreated(setup.level.mapID);
     // The life of a level left by quitting the app is taken through the lives part.
     scene.CreateObject("LevelLives")->AddComponent<progression::LevelLives>();
+    // Fitted before anything else starts: the board's set-up reads the fit.
+    auto* fit = rig->AddComponent<shooter::CameraController>();
+    fit->gameCam = camera;
+    fit->tfMainCamera = &rig->transform;
+    fit->thinScreenYOffset = own.thinScreenYOffset;
+    fit->bubbleSize = own.bubbleSize;
+    auto* mover = scene.CreateObject("MapMover")->AddComponent<progression::MapMoverController>();
+    mover->minDuration = own.minDuration;
+    mover->maxDuration = own.maxDuration;
+    mover->runOpening = setup.opening;
+
+    const shooter::LevelBackdrop backdrop =
+        shooter::LevelBackdrop::Build(scene, setup.level.mapID, cameraObject->transform);
+    fit->canvasBG = backdrop.background;
+    fit->tfBottom = backdrop.bottom;
+    fit->wallLeft = backdrop.wallLeft;
+    fit->wallRight = backdrop.wallRight;
 
     engine::GameObject* boardObject = scene.CreateObject("Map");
     boardObject->transform.SetPosition({0.f, own.mapY});
@@ -120,9 +152,17 @@ void BuildMainGameScene(engine::Scene& scene, MainGameSetup setup) {
         &boardObject->transform);
     scene.CreateObject("PoolManager")->AddComponent<board::PoolManager>();
 
-    // The board mover takes this place in a later step.
-    scene.CreateObject("MapMover");
-    shooter::BuildLauncher(scene, pool, values.launcher, values.preload);
+    shooter::GunController* gun =
+        shooter::BuildLauncher(scene, pool, values.launcher, values.preload);
+    fit->tfGun = gun ? &gun->transform() : nullptr;
+    // The ground of falling bubbles goes down with the bottom decoration on tall screens,
+    // and waits for the opening.
+    for (const char* name :
+         {board::BubbleCollider::kBottomCollider, board::BubbleCollider::kUnderBottomCollider})
+        if (engine::GameObject* ground = scene.Find(name))
+            ground->transform.SetParent(backdrop.bottom, true);
+    mover->bottomCollider = scene.Find(board::BubbleCollider::kBottomCollider);
+    if (mover->bottomCollider) mover->bottomCollider->SetActive(false);
 
     auto* board = boardObject->AddComponent<board::GameController>();
     board->rotatePower = values.rotation.rotatePower;
@@ -130,9 +170,20 @@ void BuildMainGameScene(engine::Scene& scene, MainGameSetup setup) {
     board->borderRotateLocal = values.rotation.borderRotateLocal;
     board->SetLevel(std::move(setup.level));
     registry->gameController = board;
-    // The top line lays out its items once the board is ready, on Pop_The_Top levels.
-    scene.CreateObject("SwingTop")->AddComponent<board::SwingTopController>();
+    mover->gameController = board;
+    // The top line lays out its items once the board is ready, on Pop_The_Top levels; its
+    // items scroll with the board.
+    scene.CreateObject("SwingTop", &boardObject->transform)
+        ->AddComponent<board::SwingTopController>();
     screens::BuildHud(scene, values.hud);
+    if (engine::GameObject* ui = scene.Find("UICanvas")) {
+        fit->canvasScaler = ui->GetComponent<engine::Canvas>();
+        if (engine::Transform* safe = ui->transform.Find("SafeArea")) {
+            fit->safeArea = safe->gameObject().GetComponent<shooter::SafeAreaCanvas>();
+            if (engine::Transform* top = safe->Find("UITop"))
+                fit->topRec = top->gameObject().GetComponent<engine::RectTransform>();
+        }
+    }
 }
 
 void BuildMainGameScene(engine::Scene& scene) {
@@ -148,12 +199,12 @@ void RegisterScenes(engine::SceneManager& scenes) {
     scenes.Register(base::GameManager::SCENE_MAINSCENE, [](engine::Scene& scene) {
         std::optional<board::LevelFile>& pending = PendingLevel();
         if (pending) {
-            BuildMainGameScene(scene, {std::move(*pending), MainGameValues::Load()});
+            BuildMainGameScene(scene, {std::move(*pending), MainGameValues::Load(), true});
             pending.reset();
         } else {
-            BuildMainGameScene(scene);
+            BuildMainGameScene(scene, {board::LevelFile::Number(base::PlayerData::CurrentLevel()),
+                                       MainGameValues::Load(), true});
         }
-        scene.CreateObject("LevelOpening")->AddComponent<progression::LevelOpening>();
         scene.CreateObject("Uncover")->AddComponent<progression::UncoverWhenBoardReady>();
     });
 }

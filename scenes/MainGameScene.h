@@ -1,6 +1,6 @@
-// The level scene ("MainGame"): camera, registry, board, catalogue, pools and effects,
-// the launcher and the head-up display. It is built from a level handed to it (by
-// number, from a file or from memory) and from its designer values, read once from
+// The level scene ("MainGame"): camera, registry, backdrop, board and its mover,
+// catalogue, pools and effects, the launcher and the head-up display. It is built from a level
+// handed to it (by number, from a file or from memory) and from its designer values, read once from
 // "Scenes/MainGame" and handed to the part each section belongs to.
 #pragma once
 
@@ -30,8 +30,15 @@ struct MainGameValues {
         engine::Vector2 cameraPosition{5.5f, 4.4f};
         float orthographicSize = 10.4f;
         engine::Color background{0.16f, 0.27f, 0.45f, 1.f};
+        /// How far the board's top row is lowered on a screen taller than 16:9.
+        float thinScreenYOffset = 1.3f;
+        /// World width a screen taller than 16:9 shows.
+        float bubbleSize = 11.07f;
         /// Starting vertical offset of the board object (the board mover's mapY).
         float mapY = 0.f;
+        /// The board mover's step durations: with many rows pending, and with one.
+        float minDuration = 0.2f;
+        float maxDuration = 0.5f;
     };
 
     SceneValues scene;
@@ -53,6 +60,9 @@ struct MainGameValues {
 struct MainGameSetup {
     board::LevelFile level;
     MainGameValues values;
+    /// The opening pans the view over a tall field and the start banner puts the level
+    /// in play; without it the board is only placed and the caller starts play itself.
+    bool opening = false;
 };
 
 /// Builds the level scene. The board sets itself up at its first tick; a level that could
@@ -62,8 +72,8 @@ void BuildMainGameScene(engine::Scene& scene, MainGameSetup setup);
 void BuildMainGameScene(engine::Scene& scene);
 
 /// Registers the game's scenes: "Home", "SelectLevel", and "MainGame", which builds the
-/// level OpenLevel handed to it, or else the player's current level, and opens it as the
-/// start banner does. The host registers "Loading" with its services.
+/// level OpenLevel handed to it, or else the player's current level, with its opening.
+/// The host registers "Loading" with its services.
 void RegisterScenes(engine::SceneManager& scenes);
 /// Loads "MainGame" with `level` at the end of the tick.
 void OpenLevel(engine::SceneManager& scenes, board::LevelFile level);

@@ -20,6 +20,7 @@
 #include "screens/UITopController.h"
 #include "screens/UiKit.h"
 #include "shooter/GunController.h"
+#include "shooter/SafeAreaCanvas.h"
 
 namespace screens {
 namespace {
@@ -182,7 +183,7 @@ void BuildHud(engine::Scene& scene, const HudValues& values) {
     canvas->SetSortingLayer("UI");
     engine::RectTransform& safe =
         AddNode(canvasObject->transform, "SafeArea", {0.5f, 0.5f}, {}, {});
-    safe.gameObject().AddComponent<engine::SafeArea>();
+    safe.gameObject().AddComponent<shooter::SafeAreaCanvas>();
 
     UITopController* top = BuildTopBar(safe.transform());
     engine::RectTransform* banner = BuildWarningBanner(safe.transform());

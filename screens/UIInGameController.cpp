@@ -7,6 +7,7 @@
 #include "base/WinAds.h"
 #include "board/GameController.h"
 #include "board/ObjectInstanceManager.h"
+#include "board/SwingTopController.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
@@ -15,6 +16,7 @@
 #include "screens/UITopController.h"
 #include "shooter/GunController.h"
 #include "shooter/MainCharController.h"
+#include "shooter/SwapperCharController.h"
 
 namespace screens {
 
@@ -38,6 +40,9 @@ void UIInGameController::GameWin() {
                                        : board::GameController::Instance;
     shooter::GunController* gun = shooter::GunController::Instance;
     if (gun && gun->mainCharCtr) gun->mainCharCtr->StartWinAnimation();
+    if (gun && gun->swapperCharCtr) gun->swapperCharCtr->StartWinAnimation();
+    if (base::GameManager::eMode == base::ModeGame::Pop_The_Top)
+        if (auto* line = board::SwingTopController::Instance) line->ScaleOutAll();
     if (board) board->DropAllEndGame(kDropAllTime);
     if (gun) gun->ResetFinishGame();
     if (auto* sound = base::SoundManager::Instance) {

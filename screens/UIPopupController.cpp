@@ -8,6 +8,7 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
+#include "progression/MapMoverController.h"
 #include "screens/UIInGameController.h"
 #include "screens/UiKit.h"
 #include "services/config/RemoteConfigHelper.h"
@@ -32,6 +33,13 @@ void UIPopupController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
     if (auto* reg = board::ObjectInstanceManager::Instance; reg && reg->popups == this)
         reg->popups = nullptr;
+}
+
+bool UIPopupController::ShowStartGame() {
+    if (base::GameState::state == base::GameState::State::Ingame) return true;
+    base::PlaySound(base::TypeAudio::Eff_UIStartGame);
+    StartCoroutine(progression::BeginPlay());
+    return true;
 }
 
 void UIPopupController::SetForceGameOver(bool forceGameOver_) {

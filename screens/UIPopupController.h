@@ -1,7 +1,7 @@
 // UIPopupController: the popup layer of the level scene. For now it holds the
 // few-moves-left banner, which slides in once per level when the queue loads a bubble
-// with five moves left, the booster finger offered after it, and the loss entry of
-// the board; the level popups join it later.
+// with five moves left, the booster finger offered after it, the cue of the start
+// banner and the loss entry of the board; the level popups join it later.
 #pragma once
 
 #include <functional>
@@ -48,6 +48,9 @@ public:
     void ShowWarningPopup() override;
     /// The board's loss, 2 s after it was decided.
     void ShowLose(bool forceGameOver) override;
+    /// The start of the level after the opening move: for now only the banner's cue (its
+    /// sound and the character's wake-up) before the first bubble and play.
+    bool ShowStartGame() override;
 
     void Awake() override;
     void OnDestroy() override;

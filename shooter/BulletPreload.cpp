@@ -20,6 +20,8 @@
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Transform.h"
 #include "engine/tween/Tweens.h"
+#include "shooter/BoxAnimController.h"
+#include "shooter/SwapperCharController.h"
 #include "shooter/Bullet.h"
 #include "shooter/BulletSubPreload.h"
 #include "shooter/GunController.h"
@@ -389,6 +391,8 @@ void BulletPreload::JumpToGun(float delay) {
     state = board::BulletState::Move;
     StartCoroutine(JumpRoutine(delay));
     if (gunCtr && gunCtr->mainCharCtr) gunCtr->mainCharCtr->StartIdleAnimation();
+    if (gunCtr && gunCtr->boxAnimCtr) gunCtr->boxAnimCtr->StartShootAnim();
+    if (gunCtr && gunCtr->swapperCharCtr) gunCtr->swapperCharCtr->ThrowBallToGun();
 }
 
 engine::Routine BulletPreload::JumpRoutine(float delay) {
@@ -479,6 +483,7 @@ bool BulletPreload::SwapBubble() {
     // On the swap tutorial the tutorial's highlight closes here once tutorials exist.
     LoadedBullet()->state = board::BulletState::Wait;
     StartCoroutine(SwapRoutine());
+    if (gunCtr && gunCtr->boxAnimCtr) gunCtr->boxAnimCtr->StartShootAnim();
     return true;
 }
 

@@ -122,6 +122,14 @@ void GunController::Update() {
 
 // --- screen geometry -------------------------------------------------------------
 
+void GunController::FollowScreenFit() {
+    const Vector2 moved = transform().position() - gunPos;
+    gunPos += moved;
+    GameDefine::BOTTOM = gunPos.y - 0.5f;
+    if (bullet) bullet->rootBullet += moved;
+    UpdateUIPos();
+}
+
 void GunController::UpdateUIPos() {
     if (!cam) cam = engine::Camera::main();
     if (!cam) return;

@@ -32,6 +32,7 @@ class BoxAnimController;
 class Bullet;
 class BulletPreload;
 class MainCharController;
+class SwapperCharController;
 
 class GunController : public engine::Behaviour, public board::ILauncher {
 public:
@@ -93,6 +94,8 @@ public:
     engine::Transform* switchRotate = nullptr;
     bool switchingBubble = false;
     BoxAnimController* boxAnimCtr = nullptr;
+    /// The optional character who holds the next bubble (null: the box stands there).
+    SwapperCharController* swapperCharCtr = nullptr;
     engine::Vector2 preloadLocalPos{};
     engine::Vector2 stepTmp{};
 
@@ -103,6 +106,9 @@ public:
     std::function<void(std::int32_t)> moveCounter;
 
     void UpdateUIPos();
+    /// The screen fit moved the launcher: the aiming origin, the flight's start and the
+    /// launcher's screen point follow.
+    void FollowScreenFit();
     void GetDirect();
     bool IsSwithchArea(engine::Vector2 screenPos) const;
     bool IsBoosterTriggerArea(engine::Vector2 screenPos) const;

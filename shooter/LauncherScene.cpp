@@ -1,6 +1,7 @@
 #include "shooter/LauncherScene.h"
 
 #include <array>
+#include <memory>
 
 #include "base/GameDefine.h"
 #include "board/Bubble.h"
@@ -15,13 +16,18 @@
 #include "engine/render/Texture.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonRenderer.h"
+#include "shooter/BoxAnimController.h"
 #include "shooter/Bullet.h"
 #include "shooter/BulletPreload.h"
 #include "shooter/BulletTrail.h"
+#include "shooter/CharacterArt.h"
 #include "shooter/DotData.h"
 #include "shooter/GunController.h"
 #include "shooter/LauncherValues.h"
 #include "shooter/MainCharController.h"
+#include "shooter/SwapperCharController.h"
 
 namespace shooter {
 
@@ -32,8 +38,6 @@ using board::art::BubbleArt;
 using engine::Vector2;
 
 constexpr float kPixelsPerUnit = 128.f;
-// The character stands this far below the bubble it holds.
-constexpr float kCharacterDrop = 0.95f;
 constexpr int kBulletOrder = 30;
 
 void SetUpLayers(engine::Scene& scene, const LauncherValues& values) {
@@ -87,16 +91,47 @@ engine::SpriteRenderer* Picture(engine::Scene& scene, const char* name, engine::
 MainCharController* BuildCharacter(engine::Scene& scene, engine::Transform& gun,
                                    const LauncherValues& values) {
     engine::GameObject* root = scene.CreateObject("MainChar", &gun);
-    root->transform.SetLocalPosition(values.ballOffset + Vector2{0.f, -kCharacterDrop});
+    root->transform.SetLocalPosition(values.ballOffset + Vector2{0.f, -CharacterArt::kBallHeight});
     Picture(scene, "Base", root->transform, LauncherArt::kBase, {0.f, -0.1f}, 1);
-    engine::GameObject* body = scene.CreateObject("Body", &root->transform);
-    Picture(scene, "Holder", body->transform, LauncherArt::kHolder, {0.f, kCharacterDrop}, 2);
-    engine::GameObject* ball = scene.CreateObject("Ball", &body->transform);
-    ball->transform.SetLocalPosition({0.f, kCharacterDrop});
+    Picture(scene, "Holder", root->transform, LauncherArt::kHolder,
+            {0.f, CharacterArt::kBallHeight}, 2);
+    auto* skeleton = root->AddComponent<engine::SkeletonAnimation>(CharacterArt::MainCharacter());
+    auto* drawn = root->AddComponent<engine::SkeletonRenderer>();
+    drawn->sortingOrder = 3;
     auto* character = root->AddComponent<MainCharController>();
-    character->ballBoneTrans = &ball->transform;
-    character->body = &body->transform;
+    character->skeletonAnimation = skeleton;
     character->throwBallTime = values.throwBallTime;
+    return character;
+}
+
+// A small skeletal figure standing under the next bubble.
+engine::GameObject* SlotFigure(engine::Scene& scene, const char* name, engine::Transform& gun,
+                               const PreloadValues& preload, float scale,
+                               std::shared_ptr<const engine::SkeletonData> data) {
+    engine::GameObject* figure = scene.CreateObject(name, &gun);
+    figure->transform.SetLocalPosition(preload.slot + Vector2{0.f, -0.95f});
+    figure->transform.SetLocalScale(scale);
+    figure->AddComponent<engine::SkeletonAnimation>(std::move(data));
+    figure->AddComponent<engine::SkeletonRenderer>()->sortingOrder = 1;
+    return figure;
+}
+
+// The ammunition box under the next bubble.
+BoxAnimController* BuildBox(engine::Scene& scene, engine::Transform& gun,
+                            const PreloadValues& preload) {
+    return SlotFigure(scene, "AmmoBox", gun, preload, 0.8f, CharacterArt::AmmoBox())
+        ->AddComponent<BoxAnimController>();
+}
+
+// The optional swapper, standing where the box would, the next bubble in its hands.
+SwapperCharController* BuildSwapper(engine::Scene& scene, engine::Transform& gun,
+                                    const PreloadValues& preload) {
+    engine::GameObject* swapper =
+        SlotFigure(scene, "Swapper", gun, preload, 0.75f, CharacterArt::Swapper());
+    engine::GameObject* hands = scene.CreateObject("BubbleViewPos", &gun);
+    hands->transform.SetLocalPosition(preload.slot);
+    auto* character = swapper->AddComponent<SwapperCharController>();
+    character->bubbleViewPos = &hands->transform;
     return character;
 }
 
@@ -155,6 +190,7 @@ void PaintHolder(engine::Texture& t) {
 }  // namespace
 
 void LauncherArt::Register() {
+    CharacterArt::Register();
     engine::TextureCache& cache = engine::TextureCache::Main();
     cache.Register(kBase, {320, 128, PaintBase});
     cache.Register(kHolder, {192, 192, PaintHolder});
@@ -190,6 +226,10 @@ GunController* BuildLauncher(engine::Scene& scene, board::PoolObj* pool,
     gun->dotSpeed = values.dotSpeed;
     gun->dotDatas = DefaultDotDatas();
     gun->mainCharCtr = BuildCharacter(scene, gunObject->transform, values);
+    if (values.swapper)
+        gun->swapperCharCtr = BuildSwapper(scene, gunObject->transform, preloadValues);
+    else
+        gun->boxAnimCtr = BuildBox(scene, gunObject->transform, preloadValues);
     gun->bullet = BuildBullet(scene, gunObject->transform, values);
     gun->bulletTr = &gun->bullet->transform();
     gun->bullet->gunCtr = gun;

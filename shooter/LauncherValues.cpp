@@ -41,6 +41,7 @@ bool LauncherValues::Read(const engine::JsonField& root, LauncherValues& out) {
         launcher["dotDistance"].Read(v.dotDistance);
         launcher["dotSpeed"].Read(v.dotSpeed);
         launcher["throwBallTime"].Read(v.throwBallTime);
+        launcher["swapper"].Read(v.swapper);
         bullet["speed"].Read(v.speed);
         bullet["unit"].Read(v.unit);
         bullet["bunlletForce"].Read(v.bunlletForce);

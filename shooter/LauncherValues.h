@@ -28,6 +28,9 @@ struct LauncherValues {
     float dotDistance = 0.55f;
     float dotSpeed = 2.5f;
     float throwBallTime = 0.35f;
+    /// A second character holds the next bubble and throws it to the launcher (instead of
+    /// the ammunition box).
+    bool swapper = false;
 
     // "bullet"
     float speed = 28.f;

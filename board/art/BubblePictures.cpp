@@ -1096,7 +1096,13 @@ TextureRecipe Pictures::DecorationPicture(Decoration decoration) {
             });
         }
         case Decoration::WingTop: {
-            return Picture(128, 80, [=](Texture& t) { Wings(t, {64, 40}, 48.f); });
+            // A golden star on wings: one marker over the cell it stands for.
+            return Picture(128, 80, [=](Texture& t) {
+                Wings(t, {64, 40}, 48.f);
+                Star(t, {64.f, 40.f}, 5, 12.f, 27.f,
+                     {Color{1.f, 0.93f, 0.45f, 1.f}, Color{0.93f, 0.58f, 0.1f, 1.f}});
+                Highlight(t, {58.f, 34.f}, 10.f, 0.8f);
+            });
         }
         case Decoration::GunDot: {
             return Picture(32, 32, [=](Texture& t) { Sphere(t, {16, 16}, 12.f, kWhite, 0.8f); });

@@ -9,24 +9,29 @@ namespace engine {
 
 void SkeletonRenderer::Awake() {
     animation_ = gameObject().GetComponent<SkeletonAnimation>();
-    if (animation_) {
-        SetSortingLayer(animation_->sortingLayer);
-        sortingOrder = animation_->sortingOrder;
-    }
+}
+
+const Texture* SkeletonRenderer::TextureOf(const std::string* name) {
+    for (const auto& [key, texture] : textures_)
+        if (key == name) return texture;
+    const Texture* texture = name->empty() ? nullptr : TextureCache::Main().Find(*name);
+    textures_.emplace_back(name, texture);
+    return texture;
 }
 
 void SkeletonRenderer::Draw(RenderContext& ctx) {
-    if (!animation_ || !animation_->valid()) return;
-    sortingOrder = animation_->sortingOrder;
+    if (!animation_) animation_ = gameObject().GetComponent<SkeletonAnimation>();
+    if (!animation_ || !animation_->valid() || animation_->alpha() <= 0.f) return;
     items_.clear();
     animation_->CollectDrawItems(items_);
     for (const SkeletonDrawItem& item : items_) {
-        if (item.color.a <= 0.f) continue;
-        const Texture* texture = TextureCache::Main().Find(*item.texture);
-        if (!texture) continue;
-        ctx.DrawTexture(texture, Rect{0, 0, float(texture->width()), float(texture->height())},
-                        Rect{-0.5f, -0.5f, 1.f, 1.f}, ctx.worldToScreen() * item.transform,
-                        item.color);
+        if (!item.texture) continue;
+        const Texture* texture = TextureOf(item.texture);
+        if (!texture || item.color.a <= 0.f) continue;
+        const Rect src{0.f, 0.f, static_cast<float>(texture->width()),
+                       static_cast<float>(texture->height())};
+        ctx.DrawTexture(texture, src, {-0.5f, -0.5f, 1.f, 1.f},
+                        ctx.worldToScreen() * item.transform, item.color);
     }
 }
 

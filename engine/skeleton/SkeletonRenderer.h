@@ -1,9 +1,10 @@
-// SkeletonRenderer: draws the skeleton of the SkeletonAnimation on its object among the
-// scene's sprites (the animation's sorting layer and order), one textured quad per
-// slot that shows an attachment, back to front. Attachment textures come from the main
-// texture cache by name.
+// SkeletonRenderer: draws the skeleton of the SkeletonAnimation on its object, every
+// attachment as a textured quad from the main texture cache, back to front, at the
+// renderer's sorting layer and order.
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/SpriteRenderer.h"
@@ -12,16 +13,20 @@
 namespace engine {
 
 class SkeletonAnimation;
+class Texture;
 
 class SkeletonRenderer : public WorldDrawable {
 public:
-    /// Sorting follows the animation's sortingLayer and sortingOrder at every draw.
-    void Draw(RenderContext& ctx) override;
     void Awake() override;
+    void Draw(RenderContext& ctx) override;
 
 private:
+    const Texture* TextureOf(const std::string* name);
+
     SkeletonAnimation* animation_ = nullptr;
     std::vector<SkeletonDrawItem> items_;
+    // Attachment names resolved once: names live in the skeleton data.
+    std::vector<std::pair<const std::string*, const Texture*>> textures_;
 };
 
 }  // namespace engine

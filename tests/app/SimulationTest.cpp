@@ -2,20 +2,18 @@
 // of the board's rules, run in process and through the game binary.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "BinaryRunner.h"
 #include "app/Simulation.h"
 #include "tests/app/GameBinary.h"
 #include "engine/core/Log.h"
@@ -431,6 +429,8 @@ TEST_F(SimulationTest, AnAimedShotWaitsForASpinningBoardToSlowDown) {
     EXPECT_EQ(shots[2]["movesLeft"], 17);
     EXPECT_GT(shots[2]["boardAngle"].get<double>(), shots[1]["boardAngle"].get<double>());
 }
+
+using apptest::RunBinary;
 
 TEST(SimulationBinary, RunsAsACommandOfTheGame) {
     std::string out, err;

@@ -138,7 +138,8 @@ public:
                 pending_.reset();
                 ++builds;
                 scenes::BuildMainGameScene(
-                    scene, {std::move(level), values ? *values : scenes::MainGameValues::Load()});
+                    scene,
+                    {std::move(level), values ? *values : scenes::MainGameValues::Load(), opening});
             });
     }
     virtual ~LevelScene() {
@@ -171,6 +172,8 @@ public:
     std::optional<scenes::MainGameValues> values;
     /// Level scenes built so far.
     int builds = 0;
+    /// Build the scene with its opening (the pan and the start banner's cue).
+    bool opening = false;
 
 protected:
     /// The board once the scene has set it up.

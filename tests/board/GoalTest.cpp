@@ -173,10 +173,11 @@ TEST_F(GoalTest, TopRemovalsAfterTheWinDoNotCount) {
     ASSERT_TRUE(Settle());
     EXPECT_EQ(GameState::state, State::GameWin);
     EXPECT_EQ(top()->targetCurrent, 2);
+    // Every reached column is marked (until the win's items shrink away, 2 s after it).
+    for (int c = 0; c < 3; ++c) EXPECT_TRUE(line->HasItem(c)) << c;
     scene.host().Step(240);
     EXPECT_EQ(top()->countUI, 2);
     EXPECT_EQ(top()->targetCountTxt->text, "2/2");
-    for (int c = 0; c < 3; ++c) EXPECT_TRUE(line->HasItem(c)) << c;
 }
 
 TEST_F(GoalTest, FillingAMarkedTopColumnTakesATargetBack) {
@@ -204,6 +205,39 @@ TEST_F(GoalTest, FillingAMarkedTopColumnTakesATargetBack) {
     scene.host().Step(240);
     EXPECT_EQ(top()->countUI, 0);
     EXPECT_EQ(GameState::state, State::Ingame);
+}
+
+TEST_F(GoalTest, TopLineItemsHangInTheirCellsAndScrollWithTheBoard) {
+    ASSERT_TRUE(Open(ThreeRedsOnTop(5, 2)));
+    auto* line = board::SwingTopController::Instance;
+    ASSERT_TRUE(line);
+    for (int c : {3, 10}) {
+        ASSERT_TRUE(line->HasItem(c)) << c;
+        const engine::GameObject* item = line->swingTop[static_cast<std::size_t>(c)];
+        EXPECT_EQ(item->transform.position(), board->GetWorldPos(0, c)) << c;
+    }
+    // The board moves one row up: the items go with it.
+    board->transform().SetLocalPosition({0.f, GameDefine::ROW_HEIGHT});
+    EXPECT_EQ(line->swingTop[3]->transform.position(), board->GetWorldPos(0, 3));
+}
+
+TEST_F(GoalTest, AtTheWinEveryTopColumnGetsAnItemAndTheyShrinkAwayInTurn) {
+    ASSERT_TRUE(Open(ThreeRedsOnTop(5, 2)));
+    auto* line = board::SwingTopController::Instance;
+    ASSERT_TRUE(line);
+    ASSERT_FALSE(line->HasItem(0));
+    GameState::state = State::GameWin;
+    line->ScaleOutAll();
+    for (int c = 0; c < board->col; ++c) EXPECT_TRUE(line->HasItem(c)) << c;
+    // Nothing shrinks for 2 s; then column 0 first, the last column delayScale x 10 later.
+    scene.host().Step(static_cast<int>(board::SwingTopController::kScaleOutDelay * 60.f) - 2);
+    for (int c = 0; c < board->col; ++c) EXPECT_TRUE(line->HasItem(c)) << c;
+    const int shrink = static_cast<int>(std::ceil(line->durationScale * 60.f)) + 4;
+    scene.host().Step(shrink);
+    EXPECT_FALSE(line->HasItem(0));
+    EXPECT_TRUE(line->HasItem(board->col - 1));
+    scene.host().Step(static_cast<int>(std::ceil(line->delayScale * 60.f * 11.f)) + shrink);
+    for (int c = 0; c < board->col; ++c) EXPECT_FALSE(line->HasItem(c)) << c;
 }
 
 // --- the loss ------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 #include "screens/Hud.h"
 
 #include "board/GameController.h"
-#include "progression/LevelOpening.h"
+#include "progression/MapMoverController.h"
 #include "shooter/GunController.h"
