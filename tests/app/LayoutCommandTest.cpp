@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "BinaryRunner.h"
+#include "tests/app/GameBinary.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "BinaryRunner.h"
 #include "app/Simulation.h"
 #include "tests/app/GameBinary.h"
 #include "engine/core/Log.h"
@@ -429,8 +428,6 @@ TEST_F(SimulationTest, AnAimedShotWaitsForASpinningBoardToSlowDown) {
     EXPECT_EQ(shots[2]["movesLeft"], 17);
     EXPECT_GT(shots[2]["boardAngle"].get<double>(), shots[1]["boardAngle"].get<double>());
 }
-
-using apptest::RunBinary;
 
 TEST(SimulationBinary, RunsAsACommandOfTheGame) {
     std::string out, err;

@@ -29,7 +29,11 @@ protected:
         services::ResetServiceState();
         engine::SceneManager& scenes = scene.runtime().sceneManager();
         scenes.Register("Loading", [](engine::Scene& s) {
-            services::InstallServices(s, services::ServiceSettings{});
+            // A player outside the EEA: no consent form over the level.
+            services::ServiceSettings settings;
+            settings.ads.consent.deviceInEea = false;
+            settings.ads.consent.testDevice = false;
+            services::InstallServices(s, settings);
         });
         scenes.LoadScene("Loading");
         // Until the start-up's last event, the install's conversion data, is out.
@@ -46,12 +50,15 @@ protected:
         scene.runtime().Quit();
         services::ResetServiceState();
     }
-    /// The level's analytics and attribution events in order, without user properties.
+    /// The level's analytics and attribution events in order, without user properties
+    /// and without what the advertising side reports of its own work meanwhile.
     static std::vector<std::string> Sent() {
         std::vector<std::string> names;
-        for (const sdk::EventRow& r : sdk::EventLog::Default().Read())
-            if (r.name != "set_user_property" && r.service != "social")
+        for (const sdk::EventRow& r : sdk::EventLog::Default().Read()) {
+            const bool game = r.service == "analytics" || r.service == "attribution";
+            if (game && r.name != "set_user_property" && r.name.rfind("admob_", 0) != 0)
                 names.push_back(r.service + ":" + r.name);
+        }
         return names;
     }
     static Json Params(const std::string& name) {
