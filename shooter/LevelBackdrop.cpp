@@ -48,7 +48,8 @@ void PaintSky(Texture& t, Color top, Color bottom) {
         t, paint::PixelBox::Of(t), [](Vector2) { return -1.f; },
         [&](Vector2 p, float) { return Color::Lerp(top, bottom, p.y / h); });
     // Soft hills near the bottom, far and near.
-    for (auto [y, amp, shade] : {std::array{h * 0.80f, 14.f, 0.12f}, {h * 0.86f, 20.f, 0.22f}}) {
+    for (const auto& hill : {std::array{h * 0.80f, 14.f, 0.12f}, {h * 0.86f, 20.f, 0.22f}}) {
+        const float y = hill[0], amp = hill[1], shade = hill[2];
         paint::Fill(
             t, paint::PixelBox::Span(0, y - amp * 2.f, float(t.width()), h),
             [&](Vector2 p) { return (y + amp * std::sin(p.x * 0.05f + y)) - p.y; },
