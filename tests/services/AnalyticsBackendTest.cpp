@@ -7,6 +7,7 @@
 
 #include "ServiceTestSupport.h"
 #include "sdk/StandIn.h"
+#include "services/ads/AdsAnalytics.h"
 #include "services/analytics/AppFlyerController.h"
 #include "services/analytics/FacebookController.h"
 #include "services/analytics/TavroAnalyticTracker.h"
@@ -142,8 +143,8 @@ TEST(AnalyticsBackendTest, WithoutItsDependenciesTheBackendSendsNothingAndStores
 TEST(AnalyticsBackendTest, RevenueTakesThePlacementOfItsAdvertisementType) {
     BackendRun run;
     ASSERT_TRUE(run.StepUntilReady());
-    TavroAnalyticTracker::InterstitialLogName = "level_end";
-    TavroAnalyticTracker::RewardedLogName = "revive";
+    AdsAnalytics::SetInterstitialLogName("level_end");
+    AdsAnalytics::SetRewardedLogName("revive");
     struct Case {
         AdTypeLog type;
         const char* placement;
