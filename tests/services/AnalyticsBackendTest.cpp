@@ -135,7 +135,12 @@ TEST(AnalyticsBackendTest, WithoutItsDependenciesTheBackendSendsNothingAndStores
     EXPECT_TRUE(run.events().Read("analytics").empty());
     EXPECT_EQ(SharedRemoteConfigController::FetchStatus, ConfigFetchStatus::NotStarted)
         << "remote configuration is never fetched";
-    EXPECT_EQ(TavroTrackingHelper::NotReadyQueues.size(), 1u) << "the record stays queued";
+    // The consent form's record waits beside it.
+    std::vector<std::string> queued;
+    for (const auto& record : TavroTrackingHelper::NotReadyQueues)
+        queued.push_back(record->EventName());
+    EXPECT_EQ(queued, (std::vector<std::string>{"level_up", "cmp_impression"}))
+        << "the records stay queued";
     EXPECT_TRUE(log.Has("Could not resolve all Fire base dependencies: UnavailableOther"));
     EXPECT_TRUE(Kernel::IsReady()) << "the service is initialised all the same";
 }
