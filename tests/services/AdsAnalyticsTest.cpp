@@ -1,7 +1,8 @@
 // The advertising side and the analytics side running together as the game installs
 // them: what the ads manager and its adapter report ends in the analytics event log
 // as the records and the tracker's revenue event, the level their rules read is the
-// one the analytics backend stored.
+// one the analytics backend stored, and the social login keeps interstitials away
+// while the player is out of the app.
 #include <nlohmann/json.hpp>
 
 #include "AdsTestSupport.h"
@@ -9,6 +10,7 @@
 #include "services/analytics/FacebookController.h"
 #include "services/analytics/TavroAnalyticTracker.h"
 #include "services/analytics/TavroLogs.h"
+#include "services/kernel/AppLeaving.h"
 #include "services/kernel/FireBaseController.h"
 
 namespace {
@@ -213,6 +215,34 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"LevelStartBelowTheTable", true, 9, true},
                       LevelCase{"LevelStartInTheTable", true, 10, false}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST(AdsAppLeavingTest, TheSocialLoginKeepsInterstitialsAwayUntilTheReturnIsHandled) {
+    LogCapture log;
+    JoinedRun run;
+    run.ReadyToShow();
+    ASSERT_EQ(Kernel::ResolveDirty<IAppLeaving>(), &run.manager())
+        << "the ads manager is the kernel's app-leaving flag";
+
+    Kernel::Resolve<FacebookController>()->LoginWithFacebook();
+    EXPECT_TRUE(AdsManager::AppLeaving);
+    int actions = 0;
+    EXPECT_FALSE(run.manager().ShowInterstitial(
+        {"game_win", 0, "classic"}, false, false, [&] { ++actions; }, 0));
+    EXPECT_TRUE(log.Has("Couldn't start inters Ads :'AppLeaving:True"));
+    EXPECT_EQ(actions, 1) << "the game goes on without the advertisement";
+
+    // The login screen takes the player out of the app until it closes.
+    run.runtime.SetFocused(false);
+    run.StepUntil([] { return engine::Time::timeScale() == 1.f; });
+    run.runtime.SetFocused(true);
+    run.StepSeconds(0.5);
+    EXPECT_TRUE(run.Rows("ad_network", "show").empty()) << "no advertisement greets the return";
+    EXPECT_TRUE(AdsManager::AppLeaving);
+    run.StepSeconds(10);
+    EXPECT_FALSE(AdsManager::AppLeaving);
+    EXPECT_TRUE(
+        run.manager().ShowInterstitial({"game_win", 0, "classic"}, false, false, nullptr, 0));
+}
 
 TEST(AdsAnalyticsTest, NoTokenAndNoKeyInAnyLogLine) {
     LogCapture log;
