@@ -5,11 +5,12 @@
 // started, the N-th interstitial shown, each sent once per installation) and the
 // default records of the ads manager.
 //
-// The ads side calls, for every paid impression:
+// The ads code reaches the tracker through its sink, TavroAdsAnalytics: for every paid
+// impression it calls
 //     TavroAnalyticTracker::LogRevenue(AdsPlatform::googleadmob, adapterClassName,
 //         revenue, "PRECISE", AdTypeLog::interstitial, fbInstanceId, placement, "USD");
-// (or FireBaseController::LogFirebaseRevenue, which fills the placement), and posts
-// TavroLogCreator::CreateDefaultLogInterstitial(placement) when an interstitial shows.
+// with the placement the adapter chose by the advertisement's type
+// (FireBaseController::LogFirebaseRevenue fills it in by the same rules).
 #pragma once
 
 #include <memory>
