@@ -19,25 +19,26 @@ using namespace services;
 using adstest::AdsRun;
 using adstest::QuickSettings;
 using adstest::Reports;
+using svctest::Keys;
 using svctest::LogCapture;
+using svctest::Params;
 using svctest::TempDir;
 using Json = nlohmann::ordered_json;
-
-Json Params(const sdk::EventRow& row) {
-    return Json::parse(row.parameters);
-}
-
-std::vector<std::string> Keys(const sdk::EventRow& row) {
-    const Json params = Params(row);
-    std::vector<std::string> keys;
-    for (const auto& item : params.items()) keys.push_back(item.key());
-    return keys;
-}
 
 /// A run whose ads reports go to the analytics records, as in the game.
 struct JoinedRun : AdsRun {
     explicit JoinedRun(ServiceSettings settings = QuickSettings())
         : AdsRun(std::move(settings), ":memory:", Reports::ToAnalytics) {}
+    /// Shows an interstitial with `log`, taps it and closes it.
+    void WatchAndClickInterstitial(const InterstitialLog& log) {
+        ASSERT_TRUE(manager().ShowInterstitial(log, false, false, nullptr, 0));
+        StepUntil([&] { return network().showing() != nullptr; });
+        host.Step(2);
+        network().ClickShowing();
+        host.Step(2);
+        network().CloseShowing();
+        StepSeconds(1);
+    }
     std::vector<std::string> ScreenViews() {
         std::vector<std::string> names;
         for (const sdk::EventRow& r : Rows("analytics", "screen_view"))
@@ -53,14 +54,7 @@ TEST(AdsAnalyticsTest, AnInterstitialPostsItsRecordMilestoneClickAndRevenue) {
     game.screen_name = "InGameScene";
     game.Post();
 
-    ASSERT_TRUE(
-        run.manager().ShowInterstitial({"game_win", 7, "classic"}, false, false, nullptr, 0));
-    run.StepUntil([&] { return run.network().showing() != nullptr; });
-    run.host.Step(2);
-    run.network().ClickShowing();
-    run.host.Step(2);
-    run.network().CloseShowing();
-    run.StepSeconds(1);
+    run.WatchAndClickInterstitial({"game_win", 7, "classic"});
 
     const auto shows = run.Rows("analytics", "show_interstitial");
     ASSERT_EQ(shows.size(), 1u);
@@ -86,9 +80,9 @@ TEST(AdsAnalyticsTest, AnInterstitialPostsItsRecordMilestoneClickAndRevenue) {
 
     const auto paid = run.Rows("analytics", "paid_ad_impression");
     ASSERT_EQ(paid.size(), 1u);
-    EXPECT_EQ(Keys(paid[0]), (std::vector<std::string>{"valuemicros", "value", "currency",
-                                                       "precision", "ad_format", "fb_instance_id",
-                                                       "ad_placement", "ad_source", "ad_platform"}));
+    EXPECT_EQ(Keys(paid[0]), (std::vector<std::string>{
+                                 "valuemicros", "value", "currency", "precision", "ad_format",
+                                 "fb_instance_id", "ad_placement", "ad_source", "ad_platform"}));
     const Json p = Params(paid[0]);
     const double value = run.network().settings().interstitialMicros / 1e6;
     EXPECT_DOUBLE_EQ(p["valuemicros"].get<double>(), 12000.0);
@@ -208,13 +202,12 @@ TEST_P(AdsLevelTest, TheInterstitialRulesSeeTheLevelTheBackendStored) {
     EXPECT_EQ(Params(shows[0])["level"], c.level);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AdsLevelTest,
-    ::testing::Values(LevelCase{"SetUserLevelBelowTheTable", false, 5, true},
-                      LevelCase{"SetUserLevelInTheTable", false, 12, false},
-                      LevelCase{"LevelStartBelowTheTable", true, 9, true},
-                      LevelCase{"LevelStartInTheTable", true, 10, false}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AdsLevelTest,
+                         ::testing::Values(LevelCase{"SetUserLevelBelowTheTable", false, 5, true},
+                                           LevelCase{"SetUserLevelInTheTable", false, 12, false},
+                                           LevelCase{"LevelStartBelowTheTable", true, 9, true},
+                                           LevelCase{"LevelStartInTheTable", true, 10, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(AdsAppLeavingTest, TheSocialLoginKeepsInterstitialsAwayUntilTheReturnIsHandled) {
     LogCapture log;
@@ -253,13 +246,7 @@ TEST(AdsAnalyticsTest, NoTokenAndNoKeyInAnyLogLine) {
     std::string messagingToken;
     sdk::Messaging::Subscribe([&](const std::string& t) { messagingToken = t; }, {});
     run.ReadyToShow();
-    ASSERT_TRUE(
-        run.manager().ShowInterstitial({"game_win", 0, "classic"}, false, false, nullptr, 0));
-    run.StepUntil([&] { return run.network().showing() != nullptr; });
-    run.host.Step(2);
-    run.network().ClickShowing();
-    run.network().CloseShowing();
-    run.StepSeconds(1);
+    run.WatchAndClickInterstitial({"game_win", 0, "classic"});
     auto* facebook = Kernel::Resolve<FacebookController>();
     std::string token;
     facebook->onLoggingCallback = [&](const std::string& t) { token = t; };
@@ -273,7 +260,8 @@ TEST(AdsAnalyticsTest, NoTokenAndNoKeyInAnyLogLine) {
     std::string everything;
     for (const auto& l : log.lines()) everything += l.text + "\n";
     for (const std::string& l : DebugConsole::Lines()) everything += l + "\n";
-    for (const auto& r : sdk::EventLog::Default().Read()) everything += r.name + r.parameters + "\n";
+    for (const auto& r : sdk::EventLog::Default().Read())
+        everything += r.name + r.parameters + "\n";
     EXPECT_EQ(everything.find(token), std::string::npos) << "the access token";
     EXPECT_EQ(everything.find(messagingToken), std::string::npos) << "the messaging token";
     EXPECT_EQ(everything.find(settings.appFlyer.devKey), std::string::npos) << "the developer key";

@@ -53,8 +53,7 @@ enum class Reports { Recorded, ToAnalytics };
 class AdsRun {
 public:
     explicit AdsRun(services::ServiceSettings settings = QuickSettings(),
-                    const std::string& prefsPath = ":memory:",
-                    Reports reports = Reports::Recorded)
+                    const std::string& prefsPath = ":memory:", Reports reports = Reports::Recorded)
         : prefs(prefsPath) {
         engine::PrefStore::SetDefault(&prefs);
         sdk::AndroidBridge::Reset();

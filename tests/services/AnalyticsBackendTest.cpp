@@ -18,6 +18,7 @@
 namespace {
 
 using namespace services;
+using svctest::Keys;
 using svctest::LogCapture;
 using svctest::TempDir;
 using Json = nlohmann::ordered_json;
@@ -51,13 +52,6 @@ public:
     engine::Runtime runtime;
     engine::HeadlessHost host{runtime};
 };
-
-std::vector<std::string> Keys(const sdk::EventRow& row) {
-    std::vector<std::string> keys;
-    const Json params = Json::parse(row.parameters);
-    for (const auto& [k, v] : params.items()) keys.push_back(k);
-    return keys;
-}
 
 TEST(AnalyticsBackendTest, DirectEventsBeforeTheCheckAreDroppedAndRecordsWaitForTheFirstFlush) {
     BackendRun run;
