@@ -31,7 +31,15 @@ void TavroAdsAnalytics::Awake() {
     AdsAnalytics::SetSink(this);
 }
 
+TavroAdsAnalytics::~TavroAdsAnalytics() {
+    Uninstall();
+}
+
 void TavroAdsAnalytics::OnDestroy() {
+    Uninstall();
+}
+
+void TavroAdsAnalytics::Uninstall() {
     if (&AdsAnalytics::Sink() == this) AdsAnalytics::SetSink(nullptr);
 }
 

@@ -14,6 +14,8 @@ namespace services {
 
 class TavroAdsAnalytics : public engine::Behaviour, public IAdsAnalytics {
 public:
+    ~TavroAdsAnalytics() override;
+
     void PostInterstitial(const InterstitialLog& log) override;
     void PostVideoRewarded(const VideoRewardedLog& log) override;
     void PostScreenView(const std::string& screen, bool becomesLast) override;
@@ -25,6 +27,9 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    void Uninstall();
 };
 
 }  // namespace services
