@@ -169,6 +169,10 @@ struct LevelCase {
     bool accepted;
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AdsLevelTest : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(AdsLevelTest, TheInterstitialRulesSeeTheLevelTheBackendStored) {
@@ -239,7 +243,11 @@ TEST(AdsAppLeavingTest, TheSocialLoginKeepsInterstitialsAwayUntilTheReturnIsHand
 
 TEST(AdsAnalyticsTest, NoTokenAndNoKeyInAnyLogLine) {
     LogCapture log;
-    engine::Log::SetDebug(true);
+    // The lines about normal operation are written too.
+    struct DebugLines {
+        DebugLines() { engine::Log::SetDebug(true); }
+        ~DebugLines() { engine::Log::SetDebug(false); }
+    } debugLines;
     ServiceSettings settings = QuickSettings();
     settings.appFlyer.devKey = "Qm7TxP2vKw9LrB4nZc8Hds";
     JoinedRun run(settings);
@@ -253,7 +261,6 @@ TEST(AdsAnalyticsTest, NoTokenAndNoKeyInAnyLogLine) {
     facebook->LoginWithFacebook();
     run.StepUntil([&] { return !token.empty(); });
     run.StepSeconds(1);
-    engine::Log::SetDebug(false);
 
     ASSERT_FALSE(messagingToken.empty());
     ASSERT_FALSE(run.Rows("analytics", "paid_ad_impression").empty());
