@@ -6,6 +6,7 @@
 #include "services/config/RemoteConfigController.h"
 #include "sdk/StandIn.h"
 #include "services/analytics/FacebookController.h"
+#include "services/analytics/TavroAdsAnalytics.h"
 #include "services/analytics/TavroAnalyticTracker.h"
 #include "services/kernel/FireBaseController.h"
 #include "services/kernel/EventOutlets.h"
@@ -26,6 +27,8 @@ ServiceSettings ServiceSettings::ForDataDir(const std::string& dataDir) {
 engine::GameObject* InstallServices(engine::Scene& loadingScene, const ServiceSettings& settings) {
     engine::GameObject* root = loadingScene.CreateObject("Kernel");
     root->AddComponent<ServiceHost>(settings);
+    // What the advertising code reports goes to the analytics records and tracker.
+    root->AddComponent<TavroAdsAnalytics>();
 
     sdk::FirebaseApp::Configure(settings.firebase);
     sdk::AppsFlyer::Configure(settings.attribution);

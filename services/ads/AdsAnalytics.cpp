@@ -31,7 +31,6 @@ const std::string& AdsAnalytics::InterstitialLogName() {
 
 void AdsAnalytics::SetInterstitialLogName(const std::string& placement) {
     State().interstitial = placement;
-    Sink().InterstitialPlacementChanged(placement);
 }
 
 const std::string& AdsAnalytics::RewardedLogName() {
@@ -40,7 +39,6 @@ const std::string& AdsAnalytics::RewardedLogName() {
 
 void AdsAnalytics::SetRewardedLogName(const std::string& placement) {
     State().rewarded = placement;
-    Sink().RewardedPlacementChanged(placement);
 }
 
 void AdsAnalytics::Reset() {

@@ -3,7 +3,8 @@
 // revenue, the consent records). The sink does nothing until the analytics side
 // installs itself; the funnel events that go straight to the analytics backend and
 // attribution do not pass here. The current interstitial and rewarded placements are
-// kept here, since the revenue of a later paid event names them.
+// kept here, since the revenue of a later paid event names them; this is their one
+// home, which the analytics tracker reads too.
 #pragma once
 
 #include <string>
@@ -55,8 +56,6 @@ public:
     virtual void LogRevenue(const AdRevenue&) {}
     /// "confirm_consent", "cmp_user_consent", "cmp_user_do_not_consent", "cmp_impression".
     virtual void PostConsentRecord(const std::string& /*name*/) {}
-    virtual void InterstitialPlacementChanged(const std::string& /*placement*/) {}
-    virtual void RewardedPlacementChanged(const std::string& /*placement*/) {}
 };
 
 struct AdsAnalytics {

@@ -386,6 +386,10 @@ void AdsManager::StartEnableBanner() {
     CheckShowBanner();
 }
 
+void AdsManager::SetAppLeaving() {
+    AppLeaving = true;
+}
+
 void AdsManager::DestroyBanner() {
     for (AdsInstance* a : _readyAdsInstances) a->DestroyBanner();
 }

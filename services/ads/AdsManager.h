@@ -15,6 +15,7 @@
 #include "engine/routine/Routine.h"
 #include "services/ads/AdsAnalytics.h"
 #include "services/ads/AdsInstance.h"
+#include "services/kernel/AppLeaving.h"
 #include "services/kernel/BannerStarter.h"
 #include "services/kernel/BaseAction.h"
 #include "services/kernel/BaseService.h"
@@ -35,7 +36,7 @@ struct AdsManagerSettings {
     int countDownFirstTime = 60;
 };
 
-class AdsManager : public BaseService, public IBannerStarter {
+class AdsManager : public BaseService, public IBannerStarter, public IAppLeaving {
 public:
     explicit AdsManager(AdsManagerSettings settings = {});
     ~AdsManager() override;
@@ -114,6 +115,9 @@ public:
 
     void CheckShowBanner();
     void StartEnableBanner() override;
+    /// The player leaves the app on purpose: no interstitial until the return to the
+    /// app has been handled.
+    void SetAppLeaving() override;
     void DestroyBanner();
     void HideNative();
     void SwitchBanner(bool toNative);

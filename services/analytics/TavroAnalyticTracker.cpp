@@ -7,6 +7,7 @@
 
 #include "engine/prefs/PrefStore.h"
 #include "sdk/AppsFlyer.h"
+#include "services/ads/AdsAnalytics.h"
 #include "services/config/SharedRemoteConfigController.h"
 #include "services/kernel/EventOutlets.h"
 #include "services/kernel/Kernel.h"
@@ -105,10 +106,16 @@ void TavroAnalyticTracker::LogRevenue(AdsPlatform platform, const std::string& a
     ServiceOutlets::Analytics().SetUserProperty(kLtvIaaKey, text);
 }
 
+const std::string& TavroAnalyticTracker::InterstitialLogName() {
+    return AdsAnalytics::InterstitialLogName();
+}
+
+const std::string& TavroAnalyticTracker::RewardedLogName() {
+    return AdsAnalytics::RewardedLogName();
+}
+
 void TavroAnalyticTracker::ResetStatics() {
     FirebaseReady = false;
-    InterstitialLogName.clear();
-    RewardedLogName.clear();
     TavroTrackingHelper::NotReadyQueues.clear();
 }
 

@@ -5,11 +5,12 @@
 // started, the N-th interstitial shown, each sent once per installation) and the
 // default records of the ads manager.
 //
-// The ads side calls, for every paid impression:
+// The ads code reaches the tracker through its sink, TavroAdsAnalytics: for every paid
+// impression it calls
 //     TavroAnalyticTracker::LogRevenue(AdsPlatform::googleadmob, adapterClassName,
 //         revenue, "PRECISE", AdTypeLog::interstitial, fbInstanceId, placement, "USD");
-// (or FireBaseController::LogFirebaseRevenue, which fills the placement), and posts
-// TavroLogCreator::CreateDefaultLogInterstitial(placement) when an interstitial shows.
+// with the placement the adapter chose by the advertisement's type
+// (FireBaseController::LogFirebaseRevenue fills it in by the same rules).
 #pragma once
 
 #include <memory>
@@ -26,9 +27,10 @@ namespace services {
 struct TavroAnalyticTracker {
     /// The backend has started: records go straight out (set by FireBaseController).
     static inline bool FirebaseReady = false;
-    /// Placements of the last interstitial and rewarded requests (set by the ads manager).
-    static inline std::string InterstitialLogName;
-    static inline std::string RewardedLogName;
+    /// Placements of the last interstitial and rewarded requests; the ads manager
+    /// sets them and keeps them (AdsAnalytics), the tracker reads them there.
+    static const std::string& InterstitialLogName();
+    static const std::string& RewardedLogName();
 
     static constexpr const char* kLtvIaaKey = "tv_ltv_iaa";
     static constexpr const char* kLtvIapKey = "tv_ltv_iap";
@@ -44,7 +46,7 @@ struct TavroAnalyticTracker {
     /// The mediation code of the attribution service's ad-revenue call.
     static int MediationCode(AdsPlatform platform);
 
-    /// Clears the class-wide state of a run (readiness, names, queue).
+    /// Clears the class-wide state of a run (readiness, queue).
     static void ResetStatics();
 };
 

@@ -287,10 +287,10 @@ void FireBaseController::LogFirebaseRevenue(AdsPlatform platform, const std::str
     switch (adType) {
         case AdTypeLog::interstitial:
         case AdTypeLog::app_open:
-            placement = TavroAnalyticTracker::InterstitialLogName;
+            placement = TavroAnalyticTracker::InterstitialLogName();
             break;
         case AdTypeLog::rewarded:
-            placement = TavroAnalyticTracker::RewardedLogName;
+            placement = TavroAnalyticTracker::RewardedLogName();
             break;
         case AdTypeLog::banner:
             placement = "banner";

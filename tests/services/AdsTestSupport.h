@@ -45,20 +45,25 @@ inline services::ServiceSettings QuickSettings(const std::string& serverFile = "
     return s;
 }
 
+/// Where a run's ads reports go: to the recording sink alone, or to the analytics
+/// records and tracker as in the game.
+enum class Reports { Recorded, ToAnalytics };
+
 /// One start of the game's service layer with advertising.
 class AdsRun {
 public:
     explicit AdsRun(services::ServiceSettings settings = QuickSettings(),
-                    const std::string& prefsPath = ":memory:")
+                    const std::string& prefsPath = ":memory:", Reports reports = Reports::Recorded)
         : prefs(prefsPath) {
         engine::PrefStore::SetDefault(&prefs);
         sdk::AndroidBridge::Reset();
-        services::AdsAnalytics::SetSink(&sink);
         runtime.sceneManager().Register("Loading", [settings](engine::Scene& scene) {
             services::InstallServices(scene, settings);
         });
         runtime.sceneManager().LoadScene("Loading");
         host.Step();
+        // In place of the analytics side's sink, which the services installed.
+        if (reports == Reports::Recorded) services::AdsAnalytics::SetSink(&sink);
     }
     ~AdsRun() {
         runtime.Quit();

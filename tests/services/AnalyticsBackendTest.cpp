@@ -7,6 +7,7 @@
 
 #include "ServiceTestSupport.h"
 #include "sdk/StandIn.h"
+#include "services/ads/AdsAnalytics.h"
 #include "services/analytics/AppFlyerController.h"
 #include "services/analytics/FacebookController.h"
 #include "services/analytics/TavroAnalyticTracker.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace services;
+using svctest::Keys;
 using svctest::LogCapture;
 using svctest::TempDir;
 using Json = nlohmann::ordered_json;
@@ -50,13 +52,6 @@ public:
     engine::Runtime runtime;
     engine::HeadlessHost host{runtime};
 };
-
-std::vector<std::string> Keys(const sdk::EventRow& row) {
-    std::vector<std::string> keys;
-    const Json params = Json::parse(row.parameters);
-    for (const auto& [k, v] : params.items()) keys.push_back(k);
-    return keys;
-}
 
 TEST(AnalyticsBackendTest, DirectEventsBeforeTheCheckAreDroppedAndRecordsWaitForTheFirstFlush) {
     BackendRun run;
@@ -134,7 +129,12 @@ TEST(AnalyticsBackendTest, WithoutItsDependenciesTheBackendSendsNothingAndStores
     EXPECT_TRUE(run.events().Read("analytics").empty());
     EXPECT_EQ(SharedRemoteConfigController::FetchStatus, ConfigFetchStatus::NotStarted)
         << "remote configuration is never fetched";
-    EXPECT_EQ(TavroTrackingHelper::NotReadyQueues.size(), 1u) << "the record stays queued";
+    // The consent form's record waits beside it.
+    std::vector<std::string> queued;
+    for (const auto& record : TavroTrackingHelper::NotReadyQueues)
+        queued.push_back(record->EventName());
+    EXPECT_EQ(queued, (std::vector<std::string>{"level_up", "cmp_impression"}))
+        << "the records stay queued";
     EXPECT_TRUE(log.Has("Could not resolve all Fire base dependencies: UnavailableOther"));
     EXPECT_TRUE(Kernel::IsReady()) << "the service is initialised all the same";
 }
@@ -142,8 +142,8 @@ TEST(AnalyticsBackendTest, WithoutItsDependenciesTheBackendSendsNothingAndStores
 TEST(AnalyticsBackendTest, RevenueTakesThePlacementOfItsAdvertisementType) {
     BackendRun run;
     ASSERT_TRUE(run.StepUntilReady());
-    TavroAnalyticTracker::InterstitialLogName = "level_end";
-    TavroAnalyticTracker::RewardedLogName = "revive";
+    AdsAnalytics::SetInterstitialLogName("level_end");
+    AdsAnalytics::SetRewardedLogName("revive");
     struct Case {
         AdTypeLog type;
         const char* placement;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +52,19 @@ public:
 private:
     fs::path path_;
 };
+
+/// An event-log row's parameters, keys in the order they were sent.
+inline nlohmann::ordered_json Params(const sdk::EventRow& row) {
+    return nlohmann::ordered_json::parse(row.parameters);
+}
+
+/// The parameter names of an event-log row, in order.
+inline std::vector<std::string> Keys(const sdk::EventRow& row) {
+    const nlohmann::ordered_json params = Params(row);
+    std::vector<std::string> keys;
+    for (const auto& item : params.items()) keys.push_back(item.key());
+    return keys;
+}
 
 inline void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -10,20 +10,11 @@
 namespace {
 
 using namespace services;
+using svctest::Keys;
 using svctest::LogCapture;
+using svctest::Params;
 using svctest::ServiceRun;
 using Json = nlohmann::ordered_json;
-
-Json Params(const sdk::EventRow& row) {
-    return Json::parse(row.parameters);
-}
-
-std::vector<std::string> Keys(const sdk::EventRow& row) {
-    std::vector<std::string> keys;
-    const Json params = Params(row);
-    for (const auto& [k, v] : params.items()) keys.push_back(k);
-    return keys;
-}
 
 std::vector<std::string> Names(const std::vector<sdk::EventRow>& rows) {
     std::vector<std::string> names;
