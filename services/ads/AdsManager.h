@@ -164,6 +164,8 @@ private:
     engine::Routine CoverSequence(InterstitialLog log, bool isOnFocus, AdsInstance* source,
                                   std::function<void()> actionAfterAds, int loadingIndex);
     engine::Routine FocusInterstitial();
+    /// Clears AppLeaving (10 s) and BannerOpened (3 s) after a return to the app.
+    engine::Routine ClearReturnFlags();
 
     std::vector<AdsInstance*> _adsInstances;
     std::vector<AdsInstance*> _readyAdsInstances;

@@ -31,6 +31,10 @@ void AdsManager::OnApplicationFocusChanged(bool hasFocus) {
         _lastOutFocusTime = sdk::Platform::NowUnixMillis();
         return;
     }
+    // The flags of a visit outside the app end with the return, whether or not the
+    // return offers an interstitial: left set, one social login would refuse every
+    // interstitial until the next start.
+    if (AppLeaving || BannerOpened) StartCoroutine(ClearReturnFlags());
     if (!Initialized() || RemoteConfigHelper::GetValueBoolean(RemoteConfigKey::turn_off_focus_ads))
         return;
     // The whole time away, in seconds.
@@ -70,6 +74,12 @@ engine::Routine AdsManager::FocusInterstitial() {
     const bool shown = ShowInterstitial(CreateDefaultLogInterstitial(kOnFocusPlacement), true,
                                         inFocusIntersLevelCondition, nullptr, 0);
     if (!shown && OnInterstitialAdsNotShow) OnInterstitialAdsNotShow(true);
+}
+
+engine::Routine AdsManager::ClearReturnFlags() {
+    // The return interstitial is decided first (0.1 s after the return), with the flags
+    // still set.
+    co_await engine::WaitForSeconds{0.1f};
     const bool appLeaving = AppLeaving, bannerOpened = BannerOpened;
     if (bannerOpened) {
         co_await engine::WaitForSeconds{3.f};

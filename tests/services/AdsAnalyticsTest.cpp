@@ -7,6 +7,7 @@
 
 #include "AdsTestSupport.h"
 #include "sdk/Firebase.h"
+#include "services/config/RemoteConfigHelper.h"
 #include "services/analytics/FacebookController.h"
 #include "services/analytics/TavroAnalyticTracker.h"
 #include "services/analytics/TavroLogs.h"
@@ -237,6 +238,26 @@ TEST(AdsAppLeavingTest, TheSocialLoginKeepsInterstitialsAwayUntilTheReturnIsHand
     EXPECT_TRUE(AdsManager::AppLeaving);
     run.StepSeconds(10);
     EXPECT_FALSE(AdsManager::AppLeaving);
+    EXPECT_TRUE(
+        run.manager().ShowInterstitial({"game_win", 0, "classic"}, false, false, nullptr, 0));
+}
+
+TEST(AdsAppLeavingTest, AReturnThatOffersNoInterstitialStillEndsTheVisitOutside) {
+    // Returns to the app offer no interstitial at all.
+    TempDir dir;
+    svctest::WriteFile(dir.File("server.json"), R"({"turn_off_focus_ads": true})");
+    JoinedRun run(QuickSettings(dir.File("server.json")));
+    run.ReadyToShow();
+    ASSERT_TRUE(RemoteConfigHelper::GetValueBoolean(RemoteConfigKey::turn_off_focus_ads));
+    Kernel::Resolve<FacebookController>()->LoginWithFacebook();
+    ASSERT_TRUE(AdsManager::AppLeaving);
+
+    run.runtime.SetFocused(false);
+    run.StepUntil([] { return engine::Time::timeScale() == 1.f; });
+    run.runtime.SetFocused(true);
+    run.StepSeconds(10.5);
+    EXPECT_FALSE(AdsManager::AppLeaving)
+        << "one social login must not refuse every later interstitial";
     EXPECT_TRUE(
         run.manager().ShowInterstitial({"game_win", 0, "classic"}, false, false, nullptr, 0));
 }
