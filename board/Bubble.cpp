@@ -591,12 +591,16 @@ void Bubble::Effect(bool bubbleWin, std::int32_t scoreWin) {
         case BubbleType::AddStep5:
         case BubbleType::StepBubble:
             ShowPopEffect(type, color);
-            base::GameDefine::NUMBER_SHOTS = std::max(
-                0, base::GameDefine::NUMBER_SHOTS + static_cast<std::int32_t>(data.valueBad));
+            if (GameController* board = Board())
+                board->UpdateMoveWithEffect(this, static_cast<std::int32_t>(data.valueBad));
+            else
+                base::GameDefine::NUMBER_SHOTS = std::max(
+                    0, base::GameDefine::NUMBER_SHOTS + static_cast<std::int32_t>(data.valueBad));
             break;
         case BubbleType::BubbleAddBubble2:
             ShowPopEffect(type, color);
             PlayPopSound(type);
+            if (GameController* board = Board()) board->AddTwoRandomBubbles();
             break;
         case BubbleType::Flash:
         case BubbleType::Air:

@@ -176,6 +176,8 @@ public:
     void EffectWithSpecificType(BubbleType specificType, BubbleColor specificColor);
     /// Shows the pop effect now and returns the bubble to the pool after `delay` seconds.
     void EffectWithDelayReturnBall(float delaySeconds);
+    /// Back to the pool at once, without a pop (a swallowed shot).
+    void ReturnToPool();
 
     /// Starts or feeds a push (does nothing unless allowForce).
     void AddForce(float force, engine::Vector2 forceDirect, float timeRun, bool isDelay);
@@ -192,7 +194,6 @@ private:
     engine::Routine BogPulse();
     void ShowPopEffect(BubbleType effectType, BubbleColor effectColor);
     void PlayPopSound(BubbleType popType);
-    void ReturnToPool();
     void PushNeighbours();
     void Collect();
 

@@ -228,8 +228,10 @@ void GameController::CreateMap() {
         }
     }
     minRow = GetMinRow();
-    // The next-bubble queue starts from the colour of the lowest row; the top line and
-    // the colour updates of the changing kinds join here as those parts arrive.
+    // The changing kinds record the colours they start with.
+    UpdateChangeBubble2Color();
+    UpdateGroupBubbleColor();
+    // The next-bubble queue starts from the colour of the lowest row.
     if (launcher)
         launcher->CheckLiveOnStart(lastRowEntry ? lastRowEntry->color : BubbleColor::None);
 }

@@ -222,10 +222,4 @@ void GameController::CollectBuddyMiddle(Bubble* buddy) {
         reg->targetCounter->CollectBuddyMiddle(buddy);
 }
 
-// The per-turn kinds act here once their rules are in.
-void GameController::UpdateTimePoisonBubbles() {}
-void GameController::UpdateChangeBubble2Color() {}
-void GameController::UpdateGroupBubbleColor() {}
-void GameController::UpdateCreateBubbles() {}
-
 }  // namespace board

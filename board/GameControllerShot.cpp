@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/runtime/GameObject.h"
 
 namespace board {
 namespace {
@@ -61,6 +62,23 @@ void GameController::Report(BoardEvent::Kind kind, Vec2 cell, BubbleType type, B
 
 void GameController::Report(BoardEvent::Kind kind, const Bubble& bubble, Vec2 cell) {
     Report(kind, cell, bubble.type, bubble.data.color);
+}
+
+void GameController::ReportChange(Vec2 cell, BubbleType fromType, BubbleColor fromColor,
+                                  BubbleType toType, BubbleColor toColor) {
+    if (!onBoardEvent) return;
+    BoardEvent e{BoardEvent::Kind::Change, cell, toType, toColor, engine::Time::time()};
+    e.fromType = fromType;
+    e.fromColor = fromColor;
+    onBoardEvent(e);
+}
+
+void GameController::ReportValue(BoardEvent::Kind kind, const Bubble& bubble) {
+    if (!onBoardEvent) return;
+    BoardEvent e{kind, {bubble.row, bubble.col}, bubble.type, bubble.data.color,
+                 engine::Time::time()};
+    e.value = static_cast<std::int32_t>(bubble.data.valueBad);
+    onBoardEvent(e);
 }
 
 void GameController::PopBubble(Bubble* bubble, Vec2 cell) {
@@ -184,7 +202,11 @@ void GameController::SwitchItem(std::int32_t r, std::int32_t c, BubbleType newTy
             b->InitAddBubbleColor();
             break;
         case BubbleType::Plaster:
+            // It grows in first; the count shows once it sits.
             b->AddChildObject(PoolItem::NumberPlaster, {0.f, -0.06f});
+            if (b->childObject) b->childObject->SetActive(false);
+            b->PlayDecorationAnim("Appear", false);
+            StartCoroutine(PlasterAppearRoutine(b));
             break;
         default:
             break;
@@ -192,6 +214,7 @@ void GameController::SwitchItem(std::int32_t r, std::int32_t c, BubbleType newTy
     b->SetLayer(entry.layer);
     b->allowForce = entry.allowForce;
     b->SetBubbleType(entry.type);
+    ReportChange(main, old, oldColor, entry.type, entry.color);
 
     if (old == BubbleType::FlyBuddy) CheckGameOver(true);
 }
@@ -203,6 +226,8 @@ void GameController::InsertBullet(BulletType bulletType, Vec2 cell, const Bubble
     (void)lastPos;
     // A new shot: the launcher holds an ordinary bubble again, nothing has matched yet.
     if (launcher) launcher->ResetLoadedBulletType();
+    shotType_ = bulletData.type;
+    shotColor_ = bulletData.color;
     shootSuccess = false;
     fireSpecial = false;
     onEffectSimilar = false;
@@ -532,12 +557,9 @@ void GameController::PopRingNow(const PopSchedule& schedule, const PopRing& ring
 // --- neighbours and the chain --------------------------------------------------------
 
 BubbleColor GameController::CloudColorFor(Vec2 cell) const {
-    const std::vector<BubbleColor> colors = GetColorBubbleInMap();
-    if (!colors.empty())
-        return colors[static_cast<std::size_t>(
-            engine::Random::Range(0, static_cast<int>(colors.size())))];
     const Bubble* shot = At(cell.R, cell.C);
-    return shot && shot->type == BubbleType::Normal ? shot->data.color : BubbleColor::Blue;
+    return ConverCloudyToBubbleColor(
+        shot && shot->type == BubbleType::Normal ? shot->data.color : BubbleColor::Blue, false);
 }
 
 void GameController::ReactToTouch(Vec2 cell, Bubble* n, BubbleType kind, bool success,
@@ -716,7 +738,12 @@ void GameController::FireHandler(const HandleEntry& entry, BubbleColor bulletCol
     if (!OnBoard(*this, b)) return;
     const std::int32_t r = b->row;
     const std::int32_t c = b->col;
-    Report(BoardEvent::Kind::Handler, {r, c}, entry.kind, b->data.color);
+    if (onBoardEvent) {
+        BoardEvent e{BoardEvent::Kind::Handler, {r, c}, entry.kind, b->data.color,
+                     engine::Time::time()};
+        e.wave = b->idHandle;
+        onBoardEvent(e);
+    }
     switch (entry.kind) {
         case BubbleType::Bomb:
             BombBubbleHandle(r, c);
@@ -752,14 +779,6 @@ engine::Routine GameController::CloudCheckRoutine(Bubble* cloud, float delay) {
 
 // --- parts that join with later issues -------------------------------------------------
 
-// The effects of the special bubbles; the chain already fires them at their times.
-void GameController::BombBubbleHandle(std::int32_t, std::int32_t) {}
-void GameController::FireBubbleHandle(std::int32_t, std::int32_t) {}
-void GameController::FlashBubbleHandle(std::int32_t, std::int32_t) {}
-void GameController::StarBubbleHandle(std::int32_t, std::int32_t, BubbleColor) {}
-void GameController::ArtistBubbleHandle(std::int32_t, std::int32_t) {}
-void GameController::MeteorBubbleHandle(std::int32_t, std::int32_t) {}
-
 // Until the boosters' effects exist a booster shot only ends the turn.
 void GameController::RainbowBoosterHandle(Vec2 cell, bool&, const BubbleData&) {
     FinishShoot(0.f, cell);
@@ -770,16 +789,5 @@ void GameController::ShurikenBoosterHandle(Vec2 cell) {
 void GameController::FireballBoosterHandle(std::int32_t r, std::int32_t c) {
     FinishShoot(0.f, {r, c});
 }
-
-bool GameController::CheckBogBubble(Bubble*, Vec2) {
-    return false;
-}
-bool GameController::CheckPolluteBubble(Vec2) {
-    return false;
-}
-bool GameController::CheckBog2Bubble(Vec2) {
-    return false;
-}
-void GameController::UpdatePlasterBubbles() {}
 
 }  // namespace board

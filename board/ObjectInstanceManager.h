@@ -12,6 +12,7 @@ class GameController;
 class ICamera;
 class ILauncher;
 class ILevelPopups;
+class IMoveCounter;
 class ITargetCounter;
 
 class ObjectInstanceManager : public engine::Behaviour {
@@ -30,6 +31,7 @@ public:
     ITargetCounter* targetCounter = nullptr;
     ILevelPopups* popups = nullptr;
     ICamera* camera = nullptr;
+    IMoveCounter* moveCounter = nullptr;
 
     /// Becomes Instance, resets the level's values and puts the game in the Waiting state.
     void Awake() override;
