@@ -83,6 +83,10 @@ struct ShotRecord {
     std::vector<board::BoardEvent> pops;
     std::vector<board::BoardEvent> handlers;
     std::vector<DropRecord> drops;
+    /// Hits lost and counters moved.
+    std::vector<board::BoardEvent> hits;
+    std::vector<board::BoardEvent> changes;
+    std::vector<board::BoardEvent> created;
 };
 
 // These kinds burst where they meet the ground instead of bouncing.
@@ -176,6 +180,16 @@ void Simulation::OnBoardEvent(const board::BoardEvent& e) {
             break;
         case board::BoardEvent::Kind::Handler:
             rec.handlers.push_back(e);
+            break;
+        case board::BoardEvent::Kind::Hit:
+        case board::BoardEvent::Kind::Countdown:
+            rec.hits.push_back(e);
+            break;
+        case board::BoardEvent::Kind::Change:
+            rec.changes.push_back(e);
+            break;
+        case board::BoardEvent::Kind::Create:
+            rec.created.push_back(e);
             break;
     }
 }
@@ -438,12 +452,42 @@ Json Simulation::ShotJson(const ShotRecord& rec) const {
     for (const board::BoardEvent& e : rec.handlers) {
         Json p = CellJson(e.cell);
         p["kind"] = KindName(e.type);
+        p["wave"] = e.wave;
         p["time"] = Rounded(e.time);
         handlers.push_back(p);
+    }
+    Json hits = Json::array();
+    for (const board::BoardEvent& e : rec.hits) {
+        Json p = CellJson(e.cell);
+        p["kind"] = KindName(e.type);
+        p[e.kind == board::BoardEvent::Kind::Hit ? "hits" : "counter"] = e.value;
+        p["time"] = Rounded(e.time);
+        hits.push_back(p);
+    }
+    Json changes = Json::array();
+    for (const board::BoardEvent& e : rec.changes) {
+        Json p = CellJson(e.cell);
+        p["fromKind"] = KindName(e.fromType);
+        p["fromColor"] = ColorName(e.fromColor);
+        p["kind"] = KindName(e.type);
+        p["color"] = ColorName(e.color);
+        p["time"] = Rounded(e.time);
+        changes.push_back(p);
+    }
+    Json created = Json::array();
+    for (const board::BoardEvent& e : rec.created) {
+        Json p = CellJson(e.cell);
+        p["kind"] = KindName(e.type);
+        p["color"] = ColorName(e.color);
+        p["time"] = Rounded(e.time);
+        created.push_back(p);
     }
     j["popped"] = pops;
     j["dropped"] = drops;
     j["handlers"] = handlers;
+    j["hits"] = hits;
+    j["changes"] = changes;
+    j["created"] = created;
     return j;
 }
 

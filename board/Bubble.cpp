@@ -481,20 +481,45 @@ void Bubble::PlayPopSound(BubbleType popType) {
     }
 }
 
+namespace {
+
+// A new buddy for the target counter, placed where the freed one was, already cheering.
+engine::GameObject* NewFreedBuddy(PoolItem item, engine::Vector2 worldPos, BubbleColor color) {
+    if (!PoolObj::instance) return nullptr;
+    engine::GameObject* obj = PoolObj::instance->GetObj(item);
+    if (!obj) return nullptr;
+    obj->transform.SetPosition(worldPos);
+    if (auto* skin = FindIn<ColorBuddy>(obj)) {
+        skin->InitSkinData(color);
+        skin->StartCollectAnim();
+    } else if (auto* fly = FindIn<FlyBuddy>(obj)) {
+        fly->StartCollectAnim();
+    }
+    return obj;
+}
+
+}  // namespace
+
 bool Bubble::CollectBuddy() {
     if (buddyCollected_) return false;
     engine::GameObject* freed = nullptr;
+    const engine::Vector2 at = Pos();
     switch (type) {
         case BubbleType::Buddy:
             if (colorBuddy) colorBuddy->StartCollectAnim();
-            freed = animObject;
+            freed = colorBuddy ? animObject : NewFreedBuddy(PoolItem::ColorBuddy, at, data.color);
             base::PlaySound(TypeAudio::Eff_BuddyRescue);
             break;
         case BubbleType::FlyBuddy:
+            if (flyBuddy) flyBuddy->StartCollectAnim();
+            freed = flyBuddy ? animObject : NewFreedBuddy(PoolItem::FlyBuddy, at, data.color);
+            base::PlaySound(TypeAudio::Eff_BuddyRescue);
+            break;
         case BubbleType::Big3Buddy:
         case BubbleType::Big7Buddy:
-            if (flyBuddy) flyBuddy->StartCollectAnim();
-            freed = animObject;
+            // The big decoration stays with the bubble; its inner buddy flies off.
+            freed = NewFreedBuddy(PoolItem::FlyBuddy,
+                                  flyBuddy ? flyBuddy->transform().position() : at, data.color);
             base::PlaySound(TypeAudio::Eff_BuddyRescue);
             break;
         case BubbleType::IronBuddy:
@@ -503,7 +528,7 @@ bool Bubble::CollectBuddy() {
             base::PlaySound(TypeAudio::Eff_BuddyRescue);
             break;
         case BubbleType::IceBuddy:
-            freed = animObject;
+            freed = NewFreedBuddy(PoolItem::ColorBuddy, at, data.color);
             break;
         default:
             return false;

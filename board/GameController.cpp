@@ -428,6 +428,8 @@ void GameController::CheckExtendGrid() {
         MathUtils::AddLeftCol(*this);
     else if (!IsEmptyCol(col - 1))
         MathUtils::AddRightCol(*this);
+    // A row added on top moves every row down.
+    minRow = GetMinRow();
 }
 
 void GameController::SetRefBubble(BubbleType type, std::int32_t r, std::int32_t c) {

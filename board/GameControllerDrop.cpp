@@ -58,8 +58,10 @@ engine::Routine GameController::FinishShootRoutine(float delay, Vec2 cell) {
         CheckSpace();
         CheckExtendGrid();
         if (base::GameManager::eMode == base::ModeGame::Drop_The_Buddies) CheckEndBuddies();
-    } else if (base::GameState::state == base::GameState::State::Ingame) {
-        CheckExtendGrid();
+    } else {
+        if (base::GameState::state == base::GameState::State::Ingame) CheckExtendGrid();
+        // A rotating board never scrolls: the deepest row is simply where it is now.
+        minRow = GetMinRow();
     }
 
     // A shot without a pop breaks the combo; the launcher reloads and the changing kinds

@@ -444,6 +444,7 @@ void GameController::EffectListSimilar(std::vector<PopEntry> list) {
 
         if (e.kind == BubbleType::Gold && e.bubble->data.valueBad > 0.f) {
             e.bubble->data.valueBad -= 1.f;
+            ReportValue(BoardEvent::Kind::Hit, *e.bubble);
             if (e.bubble->data.valueBad > 0.f) {
                 e.stays = true;
                 e.bubble->PlayDecorationAnim("Idle2", true);
@@ -580,6 +581,7 @@ void GameController::ReactToTouch(Vec2 cell, Bubble* n, BubbleType kind, bool su
         case BubbleType::Ice3:
         case BubbleType::Ice7: {
             if (n->data.valueBad > 0.f) n->data.valueBad -= 1.f;
+            ReportValue(BoardEvent::Kind::Hit, *n);
             if (n->data.valueBad <= 0.f) {
                 PopAndRemove(at);
             } else {
