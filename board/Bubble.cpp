@@ -404,6 +404,7 @@ void Bubble::ChangeGroupBubbleToRandomColor(const std::vector<BubbleColor>& list
 
 void Bubble::ReturnToPool() {
     status = BubbleStatus::Deactive;
+    ++generation;
     StopCoroutine(push_);
     running = false;
     // A collected buddy gave its decoration away; the pool hands bubbles out by ID, so it

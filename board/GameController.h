@@ -451,7 +451,8 @@ private:
     engine::Routine StarProjectileRoutine(Vec2 target);
     engine::Routine ArtistPaintRoutine(std::vector<Bubble*> painted, std::vector<float> times,
                                        BubbleType paintType, BubbleColor paintColor);
-    engine::Routine MeteorProjectileRoutine(Bubble* target, Vec2 cell, engine::Vector2 from);
+    engine::Routine MeteorProjectileRoutine(Bubble* target, std::uint32_t generation, Vec2 cell,
+                                            engine::Vector2 from);
     engine::Routine BogRoutine(Bubble* bog, Vec2 cell);
     engine::Routine PolluteRoutine(Vec2 cell);
     engine::Routine Bog2Routine(Vec2 cell);

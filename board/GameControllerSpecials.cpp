@@ -197,8 +197,11 @@ engine::Routine GameController::FlashSweepRoutine(Vec2 cell, float sweepTime, en
         else
             PopAndRemove({r, hc});
     };
+    const double sweepStart = engine::Time::time();
     for (std::int32_t k = 1; k <= steps; ++k) {
-        if (step > 0.f) co_await engine::WaitForSeconds{step};
+        const auto wait = static_cast<float>(sweepStart + static_cast<double>(step) * k -
+                                             engine::Time::time());
+        if (wait > 0.f) co_await engine::WaitForSeconds{wait};
         if (c - k >= 0) hit(c - k, leftList);
         if (c + k < col) hit(c + k, rightList);
     }
@@ -362,12 +365,12 @@ void GameController::MeteorBubbleHandle(std::int32_t r, std::int32_t c) {
     for (Bubble* t : targets) {
         if (!t || t->status != BubbleStatus::Active || At(t->row, t->col) != t) continue;
         ++pendingTimers_;
-        StartCoroutine(MeteorProjectileRoutine(t, {t->row, t->col}, from));
+        StartCoroutine(MeteorProjectileRoutine(t, t->generation, {t->row, t->col}, from));
     }
 }
 
-engine::Routine GameController::MeteorProjectileRoutine(Bubble* target, Vec2 cell,
-                                                        engine::Vector2 from) {
+engine::Routine GameController::MeteorProjectileRoutine(Bubble* target, std::uint32_t generation,
+                                                        Vec2 cell, engine::Vector2 from) {
     engine::GameObject* projectile = TakeFx(PoolItem::MeteorFly, from);
     const engine::Vector2 aim = target->Pos();
     Face(projectile, aim - from);
@@ -381,9 +384,11 @@ engine::Routine GameController::MeteorProjectileRoutine(Bubble* target, Vec2 cel
                         std::clamp(distance / kMeteorLeg1Units * kMeteorLeg1Max, kMeteorLegMin,
                                    kMeteorLeg1Max));
     // The target may have moved with a spinning board; it is where it is now.
-    const bool present =
-        target->status == BubbleStatus::Active && At(cell.R, cell.C) == target;
-    const engine::Vector2 to = present ? target->Pos() : aim;
+    auto present = [&] {
+        return target->generation == generation && target->status == BubbleStatus::Active &&
+               At(cell.R, cell.C) == target;
+    };
+    const engine::Vector2 to = present() ? target->Pos() : aim;
     Face(projectile, to - waypoint);
     const float leg = engine::Vector2::Distance(waypoint, to);
     co_await FlyRoutine(projectile, waypoint, to,
@@ -391,9 +396,7 @@ engine::Routine GameController::MeteorProjectileRoutine(Bubble* target, Vec2 cel
                                    kMeteorLeg2Max));
     GiveBackFx(projectile);
     // Only the bubble it was sent for: one destroyed meanwhile is not replaced.
-    if (target->status == BubbleStatus::Active && At(cell.R, cell.C) == target &&
-        target->row == cell.R && target->col == cell.C)
-        PopAndRemove(cell);
+    if (present()) PopAndRemove(cell);
     --pendingTimers_;
 }
 
