@@ -284,3 +284,67 @@ TEST_F(ObstaclesTest, ARotatingBoardCountsItsDeepestRowAfterItGrows) {
 }
 
 }  // namespace
+
+// --- buddies ------------------------------------------------------------------------------
+
+namespace {
+
+class RecordingTargets : public board::ITargetCounter {
+public:
+    void CollectTarget(engine::GameObject* targetObj) override {
+        freed.push_back(targetObj);
+        if (targetObj) at.push_back(targetObj->transform.position());
+    }
+    void CollectBuddyMiddle(Bubble*) override {}
+    void FlySwingTop(engine::GameObject*, engine::Vector2) override {}
+    void UpdateTargetCount(std::int32_t) override {}
+    void UpdateTargetUI(std::int32_t) override {}
+    std::vector<engine::GameObject*> freed;
+    std::vector<engine::Vector2> at;
+};
+
+struct BuddyCase {
+    const char* name;
+    std::vector<At> layout;
+    Vec2 shot;
+    Vec2 buddy;
+};
+
+class BuddyTest : public ::testing::TestWithParam<BuddyCase> {
+protected:
+    LogCapture log;
+    ShotScene scene;
+    RecordingTargets targets;
+};
+
+TEST_P(BuddyTest, AFreedBuddyLeavesFromWhereItWas) {
+    const BuddyCase& tc = GetParam();
+    GameController* board = scene.Open(FreeTheBuddies(Layout(tc.layout)));
+    ASSERT_TRUE(board);
+    auto* reg = board::ObjectInstanceManager::Instance;
+    ASSERT_TRUE(reg);
+    board::ITargetCounter* real = reg->targetCounter;
+    reg->targetCounter = &targets;
+    const engine::Vector2 where = board->At(tc.buddy.R, tc.buddy.C)->Pos();
+    scene.Shoot(tc.shot, kBlue);
+    ASSERT_TRUE(scene.Settle());
+    reg->targetCounter = real;
+
+    ASSERT_EQ(targets.freed.size(), 1u);
+    ASSERT_NE(targets.freed[0], nullptr) << "something flies to the counter";
+    EXPECT_LT(engine::Vector2::Distance(targets.at[0], where), 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, BuddyTest,
+    ::testing::Values(
+        BuddyCase{"APoppedBuddy", {{0, 0, kBlue}, {0, 1, 20}, {0, 6, kRed}}, {1, 0}, {0, 1}},
+        BuddyCase{"ATouchedFlyBuddy", {{0, 0, kFlyBuddy}, {0, 6, kRed}}, {1, 0}, {0, 0}},
+        // The blues pop and the buddy hanging below them drops.
+        BuddyCase{"ADroppedBuddy",
+                  {{0, 0, kBlue}, {0, 1, kBlue}, {1, 1, 22}, {0, 6, kRed}},
+                  {1, 0},
+                  {1, 1}}),
+    [](const ::testing::TestParamInfo<BuddyCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
