@@ -431,14 +431,16 @@ bool Simulation::PlayShot(const SimShot& shot, Json& report, std::string& error)
 
 Json Simulation::ShotJson(const ShotRecord& rec) const {
     Json j;
-    Json pops = Json::array();
-    for (const board::BoardEvent& e : rec.pops) {
+    // Cell, kind, colour and time of an event, in the order the JSON has always had them.
+    auto entry = [](const board::BoardEvent& e, bool withColor) {
         Json p = CellJson(e.cell);
         p["kind"] = KindName(e.type);
-        p["color"] = ColorName(e.color);
+        if (withColor) p["color"] = ColorName(e.color);
         p["time"] = Rounded(e.time);
-        pops.push_back(p);
-    }
+        return p;
+    };
+    Json pops = Json::array();
+    for (const board::BoardEvent& e : rec.pops) pops.push_back(entry(e, true));
     Json drops = Json::array();
     for (const DropRecord& d : rec.drops) {
         Json p = CellJson(d.cell);
@@ -450,38 +452,25 @@ Json Simulation::ShotJson(const ShotRecord& rec) const {
     }
     Json handlers = Json::array();
     for (const board::BoardEvent& e : rec.handlers) {
-        Json p = CellJson(e.cell);
-        p["kind"] = KindName(e.type);
+        Json p = entry(e, false);
         p["wave"] = e.wave;
-        p["time"] = Rounded(e.time);
         handlers.push_back(p);
     }
     Json hits = Json::array();
     for (const board::BoardEvent& e : rec.hits) {
-        Json p = CellJson(e.cell);
-        p["kind"] = KindName(e.type);
+        Json p = entry(e, false);
         p[e.kind == board::BoardEvent::Kind::Hit ? "hits" : "counter"] = e.value;
-        p["time"] = Rounded(e.time);
         hits.push_back(p);
     }
     Json changes = Json::array();
     for (const board::BoardEvent& e : rec.changes) {
-        Json p = CellJson(e.cell);
+        Json p = entry(e, true);
         p["fromKind"] = KindName(e.fromType);
         p["fromColor"] = ColorName(e.fromColor);
-        p["kind"] = KindName(e.type);
-        p["color"] = ColorName(e.color);
-        p["time"] = Rounded(e.time);
         changes.push_back(p);
     }
     Json created = Json::array();
-    for (const board::BoardEvent& e : rec.created) {
-        Json p = CellJson(e.cell);
-        p["kind"] = KindName(e.type);
-        p["color"] = ColorName(e.color);
-        p["time"] = Rounded(e.time);
-        created.push_back(p);
-    }
+    for (const board::BoardEvent& e : rec.created) created.push_back(entry(e, true));
     j["popped"] = pops;
     j["dropped"] = drops;
     j["handlers"] = handlers;

@@ -18,6 +18,7 @@
 #include "board/Grid2D.h"
 #include "board/MapLoader.h"
 #include "board/Vec2.h"
+#include "board/pools/PoolItem.h"
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/runtime/Behaviour.h"
@@ -176,6 +177,8 @@ public:
     /// Vertical offset of the board object (kept by the board mover).
     float mapY() const;
     bool InGrid(std::int32_t r, std::int32_t c) const { return grid.InBounds(r, c); }
+    /// True while `b` is on the board at its main cell.
+    bool IsOnBoard(const Bubble* b) const;
     Bubble* At(std::int32_t r, std::int32_t c) const {
         return grid.InBounds(r, c) ? grid(r, c) : nullptr;
     }
@@ -429,6 +432,11 @@ private:
     BubbleColor CloudColorFor(Vec2 cell) const;
     bool DropEverything(float maxDropTime);
     void ShakeCamera();
+    /// A pooled effect object placed at `worldPos` (null without a pool), and its return.
+    static engine::GameObject* TakeFx(PoolItem item, engine::Vector2 worldPos);
+    static void GiveBackFx(engine::GameObject* obj);
+    /// Pops what the bomb (6 cells) or the fire (18 cells) around (r, c) destroys.
+    void DestroyAround(std::int32_t r, std::int32_t c, std::size_t cells);
     void ReportChange(Vec2 cell, BubbleType fromType, BubbleColor fromColor, BubbleType toType,
                       BubbleColor toColor);
     void ReportValue(BoardEvent::Kind kind, const Bubble& bubble);

@@ -44,21 +44,6 @@ constexpr float kCreateGrow = 0.35f;
 constexpr float kCreateMove = 0.5f;
 constexpr float kChangeFade = 0.35f;
 
-bool OnBoard(const GameController& board, const Bubble* b) {
-    return b && b->status == BubbleStatus::Active && board.At(b->row, b->col) == b;
-}
-
-engine::GameObject* TakeFx(PoolItem item, engine::Vector2 worldPos) {
-    if (!PoolObj::instance) return nullptr;
-    engine::GameObject* obj = PoolObj::instance->GetObj(item);
-    if (obj) obj->transform.SetPosition(worldPos);
-    return obj;
-}
-
-void GiveBackFx(engine::GameObject* obj) {
-    if (obj && PoolObj::instance) PoolObj::instance->SetObj(obj);
-}
-
 BubbleColor PickColor(const std::vector<BubbleColor>& colors) {
     return colors[static_cast<std::size_t>(engine::Random::Range(0, int(colors.size())))];
 }
@@ -87,7 +72,7 @@ BubbleColor GameController::ConverCloudyToBubbleColor(BubbleColor colorInsert, b
 // --- landing reactions -------------------------------------------------------------
 
 bool GameController::CheckBogBubble(Bubble* bog, Vec2 cell) {
-    if (!OnBoard(*this, bog) || bog->type != BubbleType::Bog) return false;
+    if (!IsOnBoard(bog) || bog->type != BubbleType::Bog) return false;
     if (Bubble* shot = At(cell.R, cell.C); shot && effectController)
         effectController->ShowEffectNoMatch(shot);
     bog->UpdateBogGraphic(std::max(0, static_cast<int>(bog->data.valueBad) - 1));
@@ -98,7 +83,7 @@ bool GameController::CheckBogBubble(Bubble* bog, Vec2 cell) {
 
 engine::Routine GameController::BogRoutine(Bubble* bog, Vec2 cell) {
     co_await engine::WaitForSeconds{kBogDelay};
-    if (OnBoard(*this, bog) && bog->type == BubbleType::Bog) {
+    if (IsOnBoard(bog) && bog->type == BubbleType::Bog) {
         bog->data.valueBad -= 1.f;
         ReportValue(BoardEvent::Kind::Hit, *bog);
         if (bog->data.valueBad <= 0.f) {
@@ -113,7 +98,7 @@ engine::Routine GameController::BogRoutine(Bubble* bog, Vec2 cell) {
 
 bool GameController::CheckPolluteBubble(Vec2 cell) {
     const bool beside = std::any_of(listNearInsert.begin(), listNearInsert.end(), [&](Bubble* b) {
-        return OnBoard(*this, b) && b->type == BubbleType::Pollute;
+        return IsOnBoard(b) && b->type == BubbleType::Pollute;
     });
     if (!beside) return false;
     isHavePollute = true;
@@ -158,7 +143,7 @@ bool GameController::CheckBog2Bubble(Vec2 cell) {
     if (!shot) return false;
     Bubble* bog = nullptr;
     for (Bubble* b : listNearInsert)
-        if (OnBoard(*this, b) && b->type == BubbleType::Bog2) {
+        if (IsOnBoard(b) && b->type == BubbleType::Bog2) {
             bog = b;
             break;
         }
@@ -193,7 +178,7 @@ engine::Routine GameController::Bog2Routine(Vec2 cell) {
 
 engine::Routine GameController::PlasterAppearRoutine(Bubble* plaster) {
     co_await engine::WaitForSeconds{kPlasterAppear};
-    if (!OnBoard(*this, plaster) || plaster->type != BubbleType::Plaster) co_return;
+    if (!IsOnBoard(plaster) || plaster->type != BubbleType::Plaster) co_return;
     plaster->PlayDecorationAnim("Idle", true);
     if (plaster->childObject) plaster->childObject->SetActive(true);
     plaster->ShowMarkerValue();
@@ -202,7 +187,7 @@ engine::Routine GameController::PlasterAppearRoutine(Bubble* plaster) {
 void GameController::UpdatePlasterBubbles() {
     const std::vector<Bubble*> plasters = listPlasterBubbles;
     for (Bubble* p : plasters) {
-        if (!OnBoard(*this, p) || p->type != BubbleType::Plaster || p->data.valueBad <= 0.f) continue;
+        if (!IsOnBoard(p) || p->type != BubbleType::Plaster || p->data.valueBad <= 0.f) continue;
         p->data.valueBad -= 1.f;
         ReportValue(BoardEvent::Kind::Countdown, *p);
         if (p->data.valueBad > 0.f) {
@@ -233,7 +218,7 @@ void GameController::UpdatePlasterBubbles() {
 void GameController::UpdateTimePoisonBubbles() {
     std::vector<Bubble*> active;
     for (Bubble* b : listTimePoisonBubbles)
-        if (OnBoard(*this, b) && IsActiveRow(b->row)) active.push_back(b);
+        if (IsOnBoard(b) && IsActiveRow(b->row)) active.push_back(b);
     const auto ones = std::count_if(active.begin(), active.end(),
                                     [](const Bubble* b) { return b->data.valueBad == 1.f; });
     const std::int32_t showValue =
@@ -256,7 +241,7 @@ void GameController::UpdateTimePoisonBubbles() {
 
 engine::Routine GameController::TimePoisonShowRoutine(Bubble* poison) {
     co_await engine::WaitForSeconds{kTimePoisonShow};
-    if (OnBoard(*this, poison) && poison->type == BubbleType::TimePoison)
+    if (IsOnBoard(poison) && poison->type == BubbleType::TimePoison)
         poison->SetTextMeshValue(std::to_string(static_cast<std::int32_t>(poison->data.valueBad)));
 }
 
@@ -338,7 +323,7 @@ void GameController::UpdateCreateBubbles() {
     if (colors.empty()) return;
     const std::vector<Bubble*> creators = listCreateBubbleBubbles;
     for (Bubble* creator : creators) {
-        if (!OnBoard(*this, creator) || !IsActiveRow(creator->row)) continue;
+        if (!IsOnBoard(creator) || !IsActiveRow(creator->row)) continue;
         const BubbleColor color = PickColor(colors);
         Vec2 free{};
         if (!GetFreeGrid({creator->row, creator->col}, free)) continue;
@@ -370,12 +355,12 @@ engine::Routine GameController::CreatorRoutine(Bubble* created, Bubble* creator,
     }
     if (created->render) created->render->SetEnabled(false);
     co_await engine::WaitForSeconds{kCreateDelay};
-    if (OnBoard(*this, created) && ball) {
+    if (IsOnBoard(created) && ball) {
         if (created->render) created->render->SetEnabled(true);
         float t = 0.f;
         while (t < kCreateMove) {
             co_await engine::NextFrame{};
-            if (!OnBoard(*this, created)) break;
+            if (!IsOnBoard(created)) break;
             t += engine::Time::deltaTime();
             const float grow = std::min(1.f, t / kCreateGrow);
             const float p = engine::Evaluate(engine::Ease::OutQuad, std::min(1.f, t / kCreateMove));
@@ -424,7 +409,7 @@ engine::Routine GameController::DropInRoutine(Bubble* bubble, engine::Vector2 re
     co_await engine::WaitForSeconds{kDropInDelay};
     engine::GameObject* ufo = TakeFx(PoolItem::UfoEffect, bubble->Pos());
     float t = 0.f;
-    while (ball && t < kDropInTime && OnBoard(*this, bubble)) {
+    while (ball && t < kDropInTime && IsOnBoard(bubble)) {
         co_await engine::NextFrame{};
         t += engine::Time::deltaTime();
         const float p = engine::Evaluate(engine::Ease::OutQuad, std::min(1.f, t / kDropInTime));

@@ -41,10 +41,6 @@ void Append(std::vector<Bubble*>& to, const std::vector<Bubble*>& from) {
     to.insert(to.end(), from.begin(), from.end());
 }
 
-bool OnBoard(const GameController& board, const Bubble* b) {
-    return b && b->status == BubbleStatus::Active && board.At(b->row, b->col) == b;
-}
-
 // Gap after a ring, given how many rings came before it.
 float RingGap(std::int32_t k) {
     return std::max(base::GameDefine::DELAY_EFFECT_BUBBLE / 1.5f,
@@ -62,6 +58,10 @@ void GameController::Report(BoardEvent::Kind kind, Vec2 cell, BubbleType type, B
 
 void GameController::Report(BoardEvent::Kind kind, const Bubble& bubble, Vec2 cell) {
     Report(kind, cell, bubble.type, bubble.data.color);
+}
+
+bool GameController::IsOnBoard(const Bubble* b) const {
+    return b && b->status == BubbleStatus::Active && At(b->row, b->col) == b;
 }
 
 void GameController::ReportChange(Vec2 cell, BubbleType fromType, BubbleColor fromColor,
@@ -310,7 +310,7 @@ void GameController::LandingCheck(Vec2 cell) {
         if (IsSpecialBubble(b->type)) return;
     for (auto it = listNearInsert.begin(); it != listNearInsert.end();) {
         Bubble* b = *it;
-        if (b->type != BubbleType::Air || !OnBoard(*this, b)) {
+        if (b->type != BubbleType::Air || !IsOnBoard(b)) {
             ++it;
             continue;
         }
@@ -549,7 +549,7 @@ void GameController::PopRingNow(const PopSchedule& schedule, const PopRing& ring
         for (std::uint32_t j = e.firstChange; j < e.firstChange + e.changeCount; ++j) {
             const PopChange& change = schedule.changes[j];
             Bubble* nb = change.bubble;
-            if (!OnBoard(*this, nb) || nb->type != change.from) continue;
+            if (!IsOnBoard(nb) || nb->type != change.from) continue;
             SwitchItem(nb->row, nb->col, change.toType, change.toColor);
         }
     }
@@ -608,7 +608,7 @@ void GameController::ReactToTouch(Vec2 cell, Bubble* n, BubbleType kind, bool su
 
 engine::Routine GameController::IceIdleRoutine(Bubble* ice, BubbleType kind, std::string clip) {
     co_await engine::WaitForSeconds{kIceIdleDelay};
-    if (OnBoard(*this, ice) && ice->type == kind) ice->PlayDecorationAnim(clip, true);
+    if (IsOnBoard(ice) && ice->type == kind) ice->PlayDecorationAnim(clip, true);
 }
 
 void GameController::CheckNearBubble(Vec2 cell, const std::vector<Bubble*>& listNear,
@@ -627,7 +627,7 @@ void GameController::CheckNearBubble(Vec2 cell, const std::vector<Bubble*>& list
     std::vector<Bubble*> clouds;
     for (std::size_t i = 0; i < listNear.size(); ++i) {
         Bubble* n = listNear[i];
-        if (!OnBoard(*this, n) || n->type != kinds[i]) continue;
+        if (!IsOnBoard(n) || n->type != kinds[i]) continue;
         ReactToTouch(cell, n, kinds[i], shootSucces, clouds);
     }
 
@@ -737,7 +737,7 @@ engine::Routine GameController::HandlersRoutine(std::vector<HandleEntry> handles
 void GameController::FireHandler(const HandleEntry& entry, BubbleColor bulletColor) {
     Bubble* b = entry.bubble;
     // A special destroyed before its turn has nothing left to fire.
-    if (!OnBoard(*this, b)) return;
+    if (!IsOnBoard(b)) return;
     const std::int32_t r = b->row;
     const std::int32_t c = b->col;
     if (onBoardEvent) {
@@ -773,7 +773,7 @@ void GameController::FireHandler(const HandleEntry& entry, BubbleColor bulletCol
 engine::Routine GameController::CloudCheckRoutine(Bubble* cloud, float delay) {
     co_await engine::WaitForSeconds{delay};
     --pendingTimers_;
-    if (!OnBoard(*this, cloud)) co_return;
+    if (!IsOnBoard(cloud)) co_return;
     // A group found now raises the combo but is not the shot's success.
     bool notTheShot = false;
     CheckSimilarBubbles({cloud->row, cloud->col}, cloud->data, notTheShot);

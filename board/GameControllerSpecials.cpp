@@ -52,17 +52,6 @@ bool IsPaintable(BubbleType t) {
            t == BubbleType::Pollute || IsBubbleBreakToBubble(t);
 }
 
-engine::GameObject* TakeFx(PoolItem item, engine::Vector2 worldPos) {
-    if (!PoolObj::instance) return nullptr;
-    engine::GameObject* obj = PoolObj::instance->GetObj(item);
-    if (obj) obj->transform.SetPosition(worldPos);
-    return obj;
-}
-
-void GiveBackFx(engine::GameObject* obj) {
-    if (obj && PoolObj::instance) PoolObj::instance->SetObj(obj);
-}
-
 // Direction of travel in degrees; a picture moving left is mirrored instead of upside down.
 void Face(engine::GameObject* obj, engine::Vector2 direction) {
     if (!obj || direction.sqrMagnitude() <= 0.f) return;
@@ -73,6 +62,17 @@ void Face(engine::GameObject* obj, engine::Vector2 direction) {
 }
 
 }  // namespace
+
+engine::GameObject* GameController::TakeFx(PoolItem item, engine::Vector2 worldPos) {
+    if (!PoolObj::instance) return nullptr;
+    engine::GameObject* obj = PoolObj::instance->GetObj(item);
+    if (obj) obj->transform.SetPosition(worldPos);
+    return obj;
+}
+
+void GameController::GiveBackFx(engine::GameObject* obj) {
+    if (obj && PoolObj::instance) PoolObj::instance->SetObj(obj);
+}
 
 void GameController::ShakeCamera() {
     if (auto* reg = ObjectInstanceManager::Instance; reg && reg->camera) reg->camera->ShakeCamera();
@@ -93,29 +93,27 @@ engine::Routine GameController::FlyRoutine(engine::GameObject* obj, engine::Vect
 
 // --- bomb and fire -------------------------------------------------------------------
 
-void GameController::BombBubbleHandle(std::int32_t r, std::int32_t c) {
+// The special itself pops first; specials around it fire on their own, and the centre
+// buddy and caged buddies are never destroyed this way.
+void GameController::DestroyAround(std::int32_t r, std::int32_t c, std::size_t cells) {
     PopAndRemove({r, c});
     const auto& lc = (r & 1) == 0 ? BubbleEffect::lc1_FireBomb : BubbleEffect::lc2_FireBomb;
-    for (std::size_t i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < cells; ++i) {
         const Vec2 n{r + BubbleEffect::lr_FireBomb[i], c + lc[i]};
         const Bubble* b = At(n.R, n.C);
         if (!b || IsSpecialBubble(b->type) || IsProtected(b->type)) continue;
         PopAndRemove(n);
     }
     ShakeCamera();
+}
+
+void GameController::BombBubbleHandle(std::int32_t r, std::int32_t c) {
+    DestroyAround(r, c, 6);
     base::PlaySound(TypeAudio::Eff_BombBreak);
 }
 
 void GameController::FireBubbleHandle(std::int32_t r, std::int32_t c) {
-    PopAndRemove({r, c});
-    const auto& lc = (r & 1) == 0 ? BubbleEffect::lc1_FireBomb : BubbleEffect::lc2_FireBomb;
-    for (std::size_t i = 0; i < BubbleEffect::lr_FireBomb.size(); ++i) {
-        const Vec2 n{r + BubbleEffect::lr_FireBomb[i], c + lc[i]};
-        const Bubble* b = At(n.R, n.C);
-        if (!b || IsSpecialBubble(b->type) || IsProtected(b->type)) continue;
-        PopAndRemove(n);
-    }
-    ShakeCamera();
+    DestroyAround(r, c, BubbleEffect::lr_FireBomb.size());
     base::PlaySound(TypeAudio::Eff_FireBreak);
 }
 
@@ -322,9 +320,7 @@ engine::Routine GameController::ArtistPaintRoutine(std::vector<Bubble*> painted,
         const auto wait = static_cast<float>(start + times[i] - engine::Time::time());
         if (wait > 0.f) co_await engine::WaitForSeconds{wait};
         Bubble* b = painted[i];
-        if (!b || b->status != BubbleStatus::Active || At(b->row, b->col) != b ||
-            b->type != kinds[i])
-            continue;
+        if (!IsOnBoard(b) || b->type != kinds[i]) continue;
         SwitchItem(b->row, b->col, paintType, paintColor);
         if (std::find(pulsing_.begin(), pulsing_.end(), b) == pulsing_.end())
             StartCoroutine(PulseRoutine(b));
@@ -363,7 +359,7 @@ void GameController::MeteorBubbleHandle(std::int32_t r, std::int32_t c) {
     meteor->listPreCacheBubbles.clear();
     PopAndRemove({r, c});
     for (Bubble* t : targets) {
-        if (!t || t->status != BubbleStatus::Active || At(t->row, t->col) != t) continue;
+        if (!IsOnBoard(t)) continue;
         ++pendingTimers_;
         StartCoroutine(MeteorProjectileRoutine(t, t->generation, {t->row, t->col}, from));
     }
