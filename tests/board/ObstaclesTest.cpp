@@ -26,6 +26,7 @@ constexpr int kBog = 121;
 constexpr int kBog2 = 122;
 constexpr int kTimePoison = 127;
 constexpr int kRandom = 131;
+constexpr int kCreateBubble = 129;
 constexpr int kPlaster = 133;
 
 class RecordingMoves : public board::IMoveCounter {
@@ -219,6 +220,40 @@ TEST_F(ObstaclesTest, AChangeBubble2ChangesColourEveryTurnAmongTheBoardsColours)
                     change->data.color == BubbleColor::Yellow);
         last = change->data.color;
     }
+}
+
+TEST_F(ObstaclesTest, ACreatorFillsItsFirstFreeNeighbourWithABoardColour) {
+    GameController* board = Open({{0, 4, kRed}, {0, 5, kCreateBubble}, {0, 6, kRed}});
+    ASSERT_TRUE(board);
+    board->CheckColorsAvailable();
+    board->UpdateCreateBubbles();
+    // Above the row there is nothing; left and right are taken: below-left comes first.
+    ASSERT_EQ(scene.KindAt({1, 4}), BubbleType::Normal);
+    EXPECT_EQ(board->At(1, 4)->data.color, BubbleColor::Red);
+    EXPECT_EQ(scene.Events(BoardEvent::Kind::Create).size(), 1u);
+    Vec2 free{};
+    ASSERT_TRUE(board->GetFreeGrid({0, 5}, free));
+    EXPECT_EQ(free, (Vec2{1, 5}));
+}
+
+TEST_F(ObstaclesTest, APoppedAddBubbleBringsTwoBubblesOfTheBoardsColours) {
+    std::vector<At> layout;
+    for (int c = 0; c < 11; ++c) layout.push_back({0, c, kRed});
+    GameController* board = Open(layout);
+    ASSERT_TRUE(board);
+    const std::int32_t before = board->BubbleCount();
+    board->CheckColorsAvailable();
+    board->AddTwoRandomBubbles();
+    const std::vector<BoardEvent> created = scene.Events(BoardEvent::Kind::Create);
+    ASSERT_EQ(created.size(), 2u);
+    for (const BoardEvent& e : created) {
+        EXPECT_EQ(e.type, BubbleType::Normal);
+        EXPECT_EQ(e.color, BubbleColor::Red);
+        EXPECT_LT(e.cell.C, 10) << "never the last column";
+        EXPECT_GE(e.cell.R, 1);
+    }
+    EXPECT_EQ(board->BubbleCount(), before + 2);
+    scene.host().Step(60);
 }
 
 // --- Random ---------------------------------------------------------------------------
