@@ -132,11 +132,7 @@ void Bubble::SetBubbleType(BubbleType newType) {
             break;
         case BubbleType::ChangeBubble2:
             changeBubble = FindIn<ChangeBubble>(animObject);
-            if (changeBubble && render) {
-                const std::string& skin = changeBubble->InitSkinData(data.color);
-                if (!skin.empty())
-                    render->sprite = engine::Sprite::Named(skin, art::BubbleArt::kPixelsPerUnit);
-            }
+            ShowChangeSkin(data.color);
             break;
         default:
             break;
@@ -382,11 +378,18 @@ void Bubble::ChangeToRandomColor(const std::vector<BubbleColor>& listColors) {
     lastChangeBubbleColor = pick;
     if (pick == data.color || !BubbleManager::Instance) return;
     data = BubbleManager::Instance->GetData(type, pick);
-    if (!render) return;
-    const std::string* skin = changeBubble ? &changeBubble->InitSkinData(pick) : nullptr;
-    render->sprite = skin && !skin->empty()
-                         ? engine::Sprite::Named(*skin, art::BubbleArt::kPixelsPerUnit)
-                         : BubbleSprite(data);
+    ShowChangeSkin(pick);
+}
+
+// The ball and the decoration both wear the colour: the decoration's own picture would
+// otherwise show the colourless one over the ball.
+void Bubble::ShowChangeSkin(BubbleColor color) {
+    const std::string* skin = changeBubble ? &changeBubble->InitSkinData(color) : nullptr;
+    const engine::Sprite sprite = skin && !skin->empty()
+                                      ? engine::Sprite::Named(*skin, art::BubbleArt::kPixelsPerUnit)
+                                      : BubbleSprite(data);
+    if (render) render->sprite = sprite;
+    if (changeBubble && changeBubble->bubbleRender) changeBubble->bubbleRender->sprite = sprite;
 }
 
 void Bubble::ChangeGroupBubbleToRandomColor(const std::vector<BubbleColor>& listColors) {

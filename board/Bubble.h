@@ -164,6 +164,8 @@ public:
 
     void ChangeToRandomColor(const std::vector<BubbleColor>& listColors);
     void ChangeGroupBubbleToRandomColor(const std::vector<BubbleColor>& listColors);
+    /// Shows a ChangeBubble2 in `color`.
+    void ShowChangeSkin(BubbleColor color);
 
     /// Stops any push and hands the bubble to the falling physics.
     void Drop(engine::Vector2 pos, float maxDropTime);
