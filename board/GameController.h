@@ -469,6 +469,7 @@ private:
     engine::Routine TimePoisonShowRoutine(Bubble* poison);
     engine::Routine PulseRoutine(Bubble* bubble);
     engine::Routine PlasterAppearRoutine(Bubble* plaster);
+    engine::Routine CrossFadeRoutine(Bubble* bubble, std::uint32_t generation);
 
     Grid2D<std::uint32_t> stamp_;
     std::uint32_t stampId_ = 0;

@@ -9,6 +9,7 @@
 #include "board/Bubble.h"
 #include "board/BubbleManager.h"
 #include "board/DecorationAnim.h"
+#include "board/SkinDecoration.h"
 #include "board/GameController.h"
 #include "board/LevelParts.h"
 #include "board/MathUtils.h"
@@ -20,7 +21,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/tween/Ease.h"
-#include "engine/tween/Tweens.h"
 
 namespace board {
 namespace {
@@ -251,13 +251,16 @@ void GameController::UpdateChangeBubble2Color() {
     const std::vector<BubbleColor> colors = bubbleManager->AvailableColors();
     for (Bubble* b : listChangeBubble2s) {
         const BubbleColor from = b->data.color;
+        const engine::Sprite old = b->render ? b->render->sprite : engine::Sprite{};
         b->ChangeToRandomColor(colors);
         if (b->data.color == from) continue;
         ReportChange({b->row, b->col}, b->type, from, b->type, b->data.color);
-        // A shimmer over the change of picture.
-        if (engine::GameObject* fade = TakeFx(PoolItem::ChangeColorEffect, b->Pos()))
-            engine::Tweens::DelayedCall(
-                kChangeFade, [fade] { GiveBackFx(fade); }, &gameObject());
+        // The new colour fades in over the old one.
+        if (b->render && b->changeBubble && b->changeBubble->bubbleRender) {
+            b->render->sprite = old;
+            b->changeBubble->bubbleRender->SetAlpha(0.f);
+            StartCoroutine(CrossFadeRoutine(b, b->generation));
+        }
     }
 }
 
@@ -270,6 +273,24 @@ void GameController::UpdateGroupBubbleColor() {
         b->ChangeGroupBubbleToRandomColor(colors);
         if (b->data.color != from)
             ReportChange({b->row, b->col}, b->type, from, b->type, b->data.color);
+    }
+}
+
+engine::Routine GameController::CrossFadeRoutine(Bubble* bubble, std::uint32_t generation) {
+    engine::SpriteRenderer* fresh = bubble->changeBubble ? bubble->changeBubble->bubbleRender : nullptr;
+    float t = 0.f;
+    while (t < kChangeFade && fresh && bubble->generation == generation) {
+        co_await engine::NextFrame{};
+        t += engine::Time::deltaTime();
+        const float p = std::min(1.f, t / kChangeFade);
+        fresh->SetAlpha(p);
+        if (bubble->render) bubble->render->SetAlpha(1.f - p);
+    }
+    // Whatever happened meanwhile, nothing stays half faded.
+    if (fresh) fresh->SetAlpha(1.f);
+    if (bubble->render) {
+        if (fresh && bubble->generation == generation) bubble->render->sprite = fresh->sprite;
+        bubble->render->SetAlpha(1.f);
     }
 }
 
