@@ -2,6 +2,7 @@
 // landed bullet hands them, the per-turn updates run as the end of a shot runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -193,6 +194,17 @@ TEST_F(ObstaclesTest, TwoTimePoisonsFiringTogetherTakeSixMovesShownAsOneTotal) {
     using Call = std::pair<std::int32_t, std::int32_t>;
     EXPECT_EQ(moves.poisons, (std::vector<Call>{{3, 6}, {3, 6}}));
     EXPECT_FLOAT_EQ(board->At(0, 0)->data.valueBad, 3.f) << "wound up again";
+}
+
+TEST_F(ObstaclesTest, PoppedMoveBubblesChangeTheMovesThroughTheMoveCounter) {
+    // A red poison (-1) and a red add-step (+1) pop with the red shot.
+    GameController* board = Open({{0, 0, 63}, {0, 1, 73}, {0, 6, kBlue}});
+    ASSERT_TRUE(board);
+    scene.Shoot({1, 0}, kRed);
+    ASSERT_TRUE(scene.Settle());
+    std::vector<std::int32_t> changes = moves.effects;
+    std::sort(changes.begin(), changes.end());
+    EXPECT_EQ(changes, (std::vector<std::int32_t>{-1, 1}));
 }
 
 TEST_F(ObstaclesTest, AChangeBubble2TakesTheOnlyColourLeftEveryTurn) {
