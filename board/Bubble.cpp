@@ -352,9 +352,9 @@ void Bubble::InitAddBubbleColor() {
     if (auto* deco = FindIn<BubbleAddBubble>(animObject)) deco->InitSkinData(data.color);
 }
 
-void Bubble::PlayDecorationAnim(const std::string& clip, bool loop) {
+void Bubble::PlayDecorationAnim(const std::string& clip, bool loop, float speed) {
     decorationAnim = clip;
-    if (auto* anim = FindIn<DecorationAnim>(animObject)) anim->Play(clip, loop);
+    if (auto* anim = FindIn<DecorationAnim>(animObject)) anim->Play(clip, loop, speed);
 }
 
 // --- colour changes ------------------------------------------------------------------

@@ -159,7 +159,7 @@ public:
     /// Shows the colour skin of a BubbleAddBubble2's decoration.
     void InitAddBubbleColor();
     /// Plays a named clip on the animated decoration; the clip now shown is decorationAnim.
-    void PlayDecorationAnim(const std::string& clip, bool loop);
+    void PlayDecorationAnim(const std::string& clip, bool loop, float speed = 1.f);
     std::string decorationAnim;
 
     void ChangeToRandomColor(const std::vector<BubbleColor>& listColors);

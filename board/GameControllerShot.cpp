@@ -205,7 +205,7 @@ void GameController::SwitchItem(std::int32_t r, std::int32_t c, BubbleType newTy
             // It grows in first; the count shows once it sits.
             b->AddChildObject(PoolItem::NumberPlaster, {0.f, -0.06f});
             if (b->childObject) b->childObject->SetActive(false);
-            b->PlayDecorationAnim("Appear", false);
+            b->PlayDecorationAnim("Appear", false, 2.f);
             StartCoroutine(PlasterAppearRoutine(b));
             break;
         default:
