@@ -84,6 +84,10 @@ struct ShotRecord {
     std::vector<board::BoardEvent> pops;
     std::vector<board::BoardEvent> handlers;
     std::vector<DropRecord> drops;
+    /// Hits lost and counters moved.
+    std::vector<board::BoardEvent> hits;
+    std::vector<board::BoardEvent> changes;
+    std::vector<board::BoardEvent> created;
 };
 
 // These kinds burst where they meet the ground instead of bouncing.
@@ -188,6 +192,16 @@ void Simulation::OnBoardEvent(const board::BoardEvent& e) {
             break;
         case board::BoardEvent::Kind::Handler:
             rec.handlers.push_back(e);
+            break;
+        case board::BoardEvent::Kind::Hit:
+        case board::BoardEvent::Kind::Countdown:
+            rec.hits.push_back(e);
+            break;
+        case board::BoardEvent::Kind::Change:
+            rec.changes.push_back(e);
+            break;
+        case board::BoardEvent::Kind::Create:
+            rec.created.push_back(e);
             break;
     }
 }
@@ -441,14 +455,16 @@ bool Simulation::PlayShot(const SimShot& shot, Json& report, std::string& error)
 
 Json Simulation::ShotJson(const ShotRecord& rec) const {
     Json j;
-    Json pops = Json::array();
-    for (const board::BoardEvent& e : rec.pops) {
+    // Cell, kind, colour and time of an event, in the order the JSON has always had them.
+    auto entry = [](const board::BoardEvent& e, bool withColor) {
         Json p = CellJson(e.cell);
         p["kind"] = KindName(e.type);
-        p["color"] = ColorName(e.color);
+        if (withColor) p["color"] = ColorName(e.color);
         p["time"] = Rounded(e.time);
-        pops.push_back(p);
-    }
+        return p;
+    };
+    Json pops = Json::array();
+    for (const board::BoardEvent& e : rec.pops) pops.push_back(entry(e, true));
     Json drops = Json::array();
     for (const DropRecord& d : rec.drops) {
         Json p = CellJson(d.cell);
@@ -460,14 +476,31 @@ Json Simulation::ShotJson(const ShotRecord& rec) const {
     }
     Json handlers = Json::array();
     for (const board::BoardEvent& e : rec.handlers) {
-        Json p = CellJson(e.cell);
-        p["kind"] = KindName(e.type);
-        p["time"] = Rounded(e.time);
+        Json p = entry(e, false);
+        p["wave"] = e.wave;
         handlers.push_back(p);
     }
+    Json hits = Json::array();
+    for (const board::BoardEvent& e : rec.hits) {
+        Json p = entry(e, false);
+        p[e.kind == board::BoardEvent::Kind::Hit ? "hits" : "counter"] = e.value;
+        hits.push_back(p);
+    }
+    Json changes = Json::array();
+    for (const board::BoardEvent& e : rec.changes) {
+        Json p = entry(e, true);
+        p["fromKind"] = KindName(e.fromType);
+        p["fromColor"] = ColorName(e.fromColor);
+        changes.push_back(p);
+    }
+    Json created = Json::array();
+    for (const board::BoardEvent& e : rec.created) created.push_back(entry(e, true));
     j["popped"] = pops;
     j["dropped"] = drops;
     j["handlers"] = handlers;
+    j["hits"] = hits;
+    j["changes"] = changes;
+    j["created"] = created;
     return j;
 }
 

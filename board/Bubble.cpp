@@ -132,11 +132,7 @@ void Bubble::SetBubbleType(BubbleType newType) {
             break;
         case BubbleType::ChangeBubble2:
             changeBubble = FindIn<ChangeBubble>(animObject);
-            if (changeBubble && render) {
-                const std::string& skin = changeBubble->InitSkinData(data.color);
-                if (!skin.empty())
-                    render->sprite = engine::Sprite::Named(skin, art::BubbleArt::kPixelsPerUnit);
-            }
+            ShowChangeSkin(data.color);
             break;
         default:
             break;
@@ -356,9 +352,9 @@ void Bubble::InitAddBubbleColor() {
     if (auto* deco = FindIn<BubbleAddBubble>(animObject)) deco->InitSkinData(data.color);
 }
 
-void Bubble::PlayDecorationAnim(const std::string& clip, bool loop) {
+void Bubble::PlayDecorationAnim(const std::string& clip, bool loop, float speed) {
     decorationAnim = clip;
-    if (auto* anim = FindIn<DecorationAnim>(animObject)) anim->Play(clip, loop);
+    if (auto* anim = FindIn<DecorationAnim>(animObject)) anim->Play(clip, loop, speed);
 }
 
 // --- colour changes ------------------------------------------------------------------
@@ -382,11 +378,18 @@ void Bubble::ChangeToRandomColor(const std::vector<BubbleColor>& listColors) {
     lastChangeBubbleColor = pick;
     if (pick == data.color || !BubbleManager::Instance) return;
     data = BubbleManager::Instance->GetData(type, pick);
-    if (!render) return;
-    const std::string* skin = changeBubble ? &changeBubble->InitSkinData(pick) : nullptr;
-    render->sprite = skin && !skin->empty()
-                         ? engine::Sprite::Named(*skin, art::BubbleArt::kPixelsPerUnit)
-                         : BubbleSprite(data);
+    ShowChangeSkin(pick);
+}
+
+// The ball and the decoration both wear the colour: the decoration's own picture would
+// otherwise show the colourless one over the ball.
+void Bubble::ShowChangeSkin(BubbleColor color) {
+    const std::string* skin = changeBubble ? &changeBubble->InitSkinData(color) : nullptr;
+    const engine::Sprite sprite = skin && !skin->empty()
+                                      ? engine::Sprite::Named(*skin, art::BubbleArt::kPixelsPerUnit)
+                                      : BubbleSprite(data);
+    if (render) render->sprite = sprite;
+    if (changeBubble && changeBubble->bubbleRender) changeBubble->bubbleRender->sprite = sprite;
 }
 
 void Bubble::ChangeGroupBubbleToRandomColor(const std::vector<BubbleColor>& listColors) {
@@ -404,6 +407,7 @@ void Bubble::ChangeGroupBubbleToRandomColor(const std::vector<BubbleColor>& list
 
 void Bubble::ReturnToPool() {
     status = BubbleStatus::Deactive;
+    ++generation;
     StopCoroutine(push_);
     running = false;
     // A collected buddy gave its decoration away; the pool hands bubbles out by ID, so it
@@ -481,20 +485,45 @@ void Bubble::PlayPopSound(BubbleType popType) {
     }
 }
 
+namespace {
+
+// A new buddy for the target counter, placed where the freed one was, already cheering.
+engine::GameObject* NewFreedBuddy(PoolItem item, engine::Vector2 worldPos, BubbleColor color) {
+    if (!PoolObj::instance) return nullptr;
+    engine::GameObject* obj = PoolObj::instance->GetObj(item);
+    if (!obj) return nullptr;
+    obj->transform.SetPosition(worldPos);
+    if (auto* skin = FindIn<ColorBuddy>(obj)) {
+        skin->InitSkinData(color);
+        skin->StartCollectAnim();
+    } else if (auto* fly = FindIn<FlyBuddy>(obj)) {
+        fly->StartCollectAnim();
+    }
+    return obj;
+}
+
+}  // namespace
+
 bool Bubble::CollectBuddy() {
     if (buddyCollected_) return false;
     engine::GameObject* freed = nullptr;
+    const engine::Vector2 at = Pos();
     switch (type) {
         case BubbleType::Buddy:
             if (colorBuddy) colorBuddy->StartCollectAnim();
-            freed = animObject;
+            freed = colorBuddy ? animObject : NewFreedBuddy(PoolItem::ColorBuddy, at, data.color);
             base::PlaySound(TypeAudio::Eff_BuddyRescue);
             break;
         case BubbleType::FlyBuddy:
+            if (flyBuddy) flyBuddy->StartCollectAnim();
+            freed = flyBuddy ? animObject : NewFreedBuddy(PoolItem::FlyBuddy, at, data.color);
+            base::PlaySound(TypeAudio::Eff_BuddyRescue);
+            break;
         case BubbleType::Big3Buddy:
         case BubbleType::Big7Buddy:
-            if (flyBuddy) flyBuddy->StartCollectAnim();
-            freed = animObject;
+            // The big decoration stays with the bubble; its inner buddy flies off.
+            freed = NewFreedBuddy(PoolItem::FlyBuddy,
+                                  flyBuddy ? flyBuddy->transform().position() : at, data.color);
             base::PlaySound(TypeAudio::Eff_BuddyRescue);
             break;
         case BubbleType::IronBuddy:
@@ -503,7 +532,7 @@ bool Bubble::CollectBuddy() {
             base::PlaySound(TypeAudio::Eff_BuddyRescue);
             break;
         case BubbleType::IceBuddy:
-            freed = animObject;
+            freed = NewFreedBuddy(PoolItem::ColorBuddy, at, data.color);
             break;
         default:
             return false;
@@ -591,12 +620,16 @@ void Bubble::Effect(bool bubbleWin, std::int32_t scoreWin) {
         case BubbleType::AddStep5:
         case BubbleType::StepBubble:
             ShowPopEffect(type, color);
-            base::GameDefine::NUMBER_SHOTS = std::max(
-                0, base::GameDefine::NUMBER_SHOTS + static_cast<std::int32_t>(data.valueBad));
+            if (GameController* board = Board())
+                board->UpdateMoveWithEffect(this, static_cast<std::int32_t>(data.valueBad));
+            else
+                base::GameDefine::NUMBER_SHOTS = std::max(
+                    0, base::GameDefine::NUMBER_SHOTS + static_cast<std::int32_t>(data.valueBad));
             break;
         case BubbleType::BubbleAddBubble2:
             ShowPopEffect(type, color);
             PlayPopSound(type);
+            if (GameController* board = Board()) board->AddTwoRandomBubbles();
             break;
         case BubbleType::Flash:
         case BubbleType::Air:

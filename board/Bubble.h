@@ -61,6 +61,9 @@ public:
     BubbleType type = BubbleType::Normal;
     BubbleData data;
     BubbleStatus status = BubbleStatus::Deactive;
+    /// Counts the bubble's returns to the pool: a timed effect aimed at it can tell a
+    /// reused bubble from the one it was sent for.
+    std::uint32_t generation = 0;
     std::int32_t row = 0;
     std::int32_t col = 0;
 
@@ -156,11 +159,13 @@ public:
     /// Shows the colour skin of a BubbleAddBubble2's decoration.
     void InitAddBubbleColor();
     /// Plays a named clip on the animated decoration; the clip now shown is decorationAnim.
-    void PlayDecorationAnim(const std::string& clip, bool loop);
+    void PlayDecorationAnim(const std::string& clip, bool loop, float speed = 1.f);
     std::string decorationAnim;
 
     void ChangeToRandomColor(const std::vector<BubbleColor>& listColors);
     void ChangeGroupBubbleToRandomColor(const std::vector<BubbleColor>& listColors);
+    /// Shows a ChangeBubble2 in `color`.
+    void ShowChangeSkin(BubbleColor color);
 
     /// Stops any push and hands the bubble to the falling physics.
     void Drop(engine::Vector2 pos, float maxDropTime);
@@ -176,6 +181,8 @@ public:
     void EffectWithSpecificType(BubbleType specificType, BubbleColor specificColor);
     /// Shows the pop effect now and returns the bubble to the pool after `delay` seconds.
     void EffectWithDelayReturnBall(float delaySeconds);
+    /// Back to the pool at once, without a pop (a swallowed shot).
+    void ReturnToPool();
 
     /// Starts or feeds a push (does nothing unless allowForce).
     void AddForce(float force, engine::Vector2 forceDirect, float timeRun, bool isDelay);
@@ -192,7 +199,6 @@ private:
     engine::Routine BogPulse();
     void ShowPopEffect(BubbleType effectType, BubbleColor effectColor);
     void PlayPopSound(BubbleType popType);
-    void ReturnToPool();
     void PushNeighbours();
     void Collect();
 

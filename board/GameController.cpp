@@ -282,8 +282,10 @@ void GameController::CreateMap() {
         }
     }
     minRow = GetMinRow();
-    // The next-bubble queue starts from the colour of the lowest row; the top line and
-    // the colour updates of the changing kinds join here as those parts arrive.
+    // The changing kinds record the colours they start with.
+    UpdateChangeBubble2Color();
+    UpdateGroupBubbleColor();
+    // The next-bubble queue starts from the colour of the lowest row.
     if (launcher)
         launcher->CheckLiveOnStart(lastRowEntry ? lastRowEntry->color : BubbleColor::None);
 }
@@ -480,6 +482,8 @@ void GameController::CheckExtendGrid() {
         MathUtils::AddLeftCol(*this);
     else if (!IsEmptyCol(col - 1))
         MathUtils::AddRightCol(*this);
+    // A row added on top moves every row down.
+    minRow = GetMinRow();
 }
 
 void GameController::SetRefBubble(BubbleType type, std::int32_t r, std::int32_t c) {

@@ -18,6 +18,7 @@
 #include "board/Grid2D.h"
 #include "board/MapLoader.h"
 #include "board/Vec2.h"
+#include "board/pools/PoolItem.h"
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/runtime/Behaviour.h"
@@ -63,6 +64,15 @@ struct BoardEvent {
         Handler,
         /// The middle buddy of a Buddy_Middle level was collected.
         CollectBuddyMiddle,
+        /// A bubble that takes several hits lost one (Ice3, Ice7, Gold, Bog); `value`
+        /// holds the hits left.
+        Hit,
+        /// A per-turn counter moved (TimePoison, Plaster); `value` holds its new value.
+        Countdown,
+        /// A bubble changed kind or colour in place, from (fromType, fromColor).
+        Change,
+        /// A bubble was added to the board during play (BubbleAddBubble2, CreateBubble).
+        Create,
     };
     Kind kind = Kind::Pop;
     Vec2 cell{};
@@ -70,6 +80,13 @@ struct BoardEvent {
     BubbleColor color = BubbleColor::None;
     /// Game time of the event.
     double time = 0.0;
+    /// Handler: the chain's wave of the special bubble that fired.
+    std::int32_t wave = 0;
+    /// Hit and Countdown: the value left.
+    std::int32_t value = 0;
+    /// Change: what the bubble was.
+    BubbleType fromType = BubbleType::None;
+    BubbleColor fromColor = BubbleColor::None;
 };
 
 class GameController : public engine::Behaviour {
@@ -167,6 +184,8 @@ public:
     /// Vertical offset of the board object (kept by the board mover).
     float mapY() const;
     bool InGrid(std::int32_t r, std::int32_t c) const { return grid.InBounds(r, c); }
+    /// True while `b` is on the board at its main cell.
+    bool IsOnBoard(const Bubble* b) const;
     Bubble* At(std::int32_t r, std::int32_t c) const {
         return grid.InBounds(r, c) ? grid(r, c) : nullptr;
     }
@@ -268,6 +287,9 @@ public:
     bool IsShotResolved() const;
 
     // Chain handlers of the special bubbles, fired at their scheduled times.
+    /// A special set off by a flash row: Bomb, Fire and Meteor fire at once, a Star fires
+    /// at a random colour, a Flash or an Artist only pops.
+    void ActiveSpecialBubble(BubbleType bubbleType, std::int32_t r, std::int32_t c);
     void BombBubbleHandle(std::int32_t r, std::int32_t c);
     void FireBubbleHandle(std::int32_t r, std::int32_t c);
     void FlashBubbleHandle(std::int32_t r, std::int32_t c);
@@ -288,6 +310,21 @@ public:
     /// A Bog2 beside a shot without a group swallows it; true when it took the shot.
     bool CheckBog2Bubble(Vec2 cell);
     void UpdatePlasterBubbles();
+    /// Two Normal bubbles of board colours appear below the deepest bubble of two random
+    /// columns (a popped BubbleAddBubble2).
+    void AddTwoRandomBubbles();
+    /// The nearest free cell reachable from `cell` through occupied cells (breadth first,
+    /// never in the last column); false when there is none.
+    bool GetFreeGrid(Vec2 cell, Vec2& resultGrid) const;
+    /// The colour a touched cloud takes: a colour of the visible rows, else `colorInsert`
+    /// (`timeOne` returns `colorInsert` as it is).
+    BubbleColor ConverCloudyToBubbleColor(BubbleColor colorInsert, bool timeOne) const;
+    /// The bubble in (r, c) becomes a Pollute (decorations removed, lists unchanged).
+    void SwitchToBubblePollute(std::int32_t r, std::int32_t c);
+    /// Whether a per-turn kind in row r acts: rows beyond max(0, minRow - MAX_BOTTOM_ROW).
+    bool IsActiveRow(std::int32_t r) const;
+    /// Changes the moves left by `value`, flying the number from `bubble` to the counter.
+    void UpdateMoveWithEffect(Bubble* bubble, std::int32_t value);
     void UpdateTimePoisonBubbles();
     void UpdateChangeBubble2Color();
     void UpdateGroupBubbleColor();
@@ -407,6 +444,15 @@ private:
     void PopRingNow(const PopSchedule& schedule, const PopRing& ring);
     BubbleColor CloudColorFor(Vec2 cell) const;
     bool DropEverything(float maxDropTime);
+    void ShakeCamera();
+    /// A pooled effect object placed at `worldPos` (null without a pool), and its return.
+    static engine::GameObject* TakeFx(PoolItem item, engine::Vector2 worldPos);
+    static void GiveBackFx(engine::GameObject* obj);
+    /// Pops what the bomb (6 cells) or the fire (18 cells) around (r, c) destroys.
+    void DestroyAround(std::int32_t r, std::int32_t c, std::size_t cells);
+    void ReportChange(Vec2 cell, BubbleType fromType, BubbleColor fromColor, BubbleType toType,
+                      BubbleColor toColor);
+    void ReportValue(BoardEvent::Kind kind, const Bubble& bubble);
     /// Fresh search marks over the current grid size.
     std::uint32_t NewStamp();
     void FloodSupport(Vec2 from, std::uint32_t stamp);
@@ -418,6 +464,25 @@ private:
     engine::Routine FinishShootRoutine(float delay, Vec2 cell);
     engine::Routine IceIdleRoutine(Bubble* ice, BubbleType kind, std::string clip);
     engine::Routine ExclamationRoutine(float delay, bool big);
+    engine::Routine FlyRoutine(engine::GameObject* obj, engine::Vector2 from, engine::Vector2 to,
+                               float time);
+    engine::Routine FlashSweepRoutine(Vec2 cell, float sweepTime, engine::Vector2 pos,
+                                      float rotation);
+    engine::Routine StarRoutine(std::vector<Vec2> targets);
+    engine::Routine StarProjectileRoutine(Vec2 target);
+    engine::Routine ArtistPaintRoutine(std::vector<Bubble*> painted, std::vector<float> times,
+                                       BubbleType paintType, BubbleColor paintColor);
+    engine::Routine MeteorProjectileRoutine(Bubble* target, std::uint32_t generation, Vec2 cell,
+                                            engine::Vector2 from);
+    engine::Routine BogRoutine(Bubble* bog, Vec2 cell);
+    engine::Routine PolluteRoutine(Vec2 cell);
+    engine::Routine Bog2Routine(Vec2 cell);
+    engine::Routine DropInRoutine(Bubble* bubble, engine::Vector2 rest);
+    engine::Routine CreatorRoutine(Bubble* created, Bubble* creator, engine::Vector2 rest);
+    engine::Routine TimePoisonShowRoutine(Bubble* poison);
+    engine::Routine PulseRoutine(Bubble* bubble);
+    engine::Routine PlasterAppearRoutine(Bubble* plaster);
+    engine::Routine CrossFadeRoutine(Bubble* bubble, std::uint32_t generation);
 
     Grid2D<std::uint32_t> stamp_;
     std::uint32_t stampId_ = 0;
@@ -426,6 +491,10 @@ private:
     std::int32_t runningPopSchedules_ = 0;
     std::int32_t pendingTimers_ = 0;
     bool finishing_ = false;
+    /// The shot's bubble as the bullet handed it in (the artist's paint).
+    BubbleType shotType_ = BubbleType::Normal;
+    BubbleColor shotColor_ = BubbleColor::None;
+    std::vector<Bubble*> pulsing_;
 
     bool Fail(const std::string& message);
     /// How far the camera's fit lowers the board's top.

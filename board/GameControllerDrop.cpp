@@ -60,8 +60,10 @@ engine::Routine GameController::FinishShootRoutine(float delay, Vec2 cell) {
         if (ObjectInstanceManager* reg = ObjectInstanceManager::Instance; reg && reg->mapMover)
             reg->mapMover->CheckMoveMap(false, 0.f);
         if (base::GameManager::eMode == base::ModeGame::Drop_The_Buddies) CheckEndBuddies();
-    } else if (base::GameState::state == base::GameState::State::Ingame) {
-        CheckExtendGrid();
+    } else {
+        if (base::GameState::state == base::GameState::State::Ingame) CheckExtendGrid();
+        // A rotating board never scrolls: the deepest row is simply where it is now.
+        minRow = GetMinRow();
     }
 
     // A shot without a pop breaks the combo; the launcher reloads and the changing kinds
@@ -223,11 +225,5 @@ void GameController::CollectBuddyMiddle(Bubble* buddy) {
     if (auto* reg = ObjectInstanceManager::Instance; reg && reg->targetCounter)
         reg->targetCounter->CollectBuddyMiddle(buddy);
 }
-
-// The per-turn kinds act here once their rules are in.
-void GameController::UpdateTimePoisonBubbles() {}
-void GameController::UpdateChangeBubble2Color() {}
-void GameController::UpdateGroupBubbleColor() {}
-void GameController::UpdateCreateBubbles() {}
 
 }  // namespace board

@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/runtime/GameObject.h"
 
 namespace board {
 namespace {
@@ -41,10 +42,6 @@ void Append(std::vector<Bubble*>& to, const std::vector<Bubble*>& from) {
     to.insert(to.end(), from.begin(), from.end());
 }
 
-bool OnBoard(const GameController& board, const Bubble* b) {
-    return b && b->status == BubbleStatus::Active && board.At(b->row, b->col) == b;
-}
-
 // Gap after a ring, given how many rings came before it.
 float RingGap(std::int32_t k) {
     return std::max(base::GameDefine::DELAY_EFFECT_BUBBLE / 1.5f,
@@ -62,6 +59,27 @@ void GameController::Report(BoardEvent::Kind kind, Vec2 cell, BubbleType type, B
 
 void GameController::Report(BoardEvent::Kind kind, const Bubble& bubble, Vec2 cell) {
     Report(kind, cell, bubble.type, bubble.data.color);
+}
+
+bool GameController::IsOnBoard(const Bubble* b) const {
+    return b && b->status == BubbleStatus::Active && At(b->row, b->col) == b;
+}
+
+void GameController::ReportChange(Vec2 cell, BubbleType fromType, BubbleColor fromColor,
+                                  BubbleType toType, BubbleColor toColor) {
+    if (!onBoardEvent) return;
+    BoardEvent e{BoardEvent::Kind::Change, cell, toType, toColor, engine::Time::time()};
+    e.fromType = fromType;
+    e.fromColor = fromColor;
+    onBoardEvent(e);
+}
+
+void GameController::ReportValue(BoardEvent::Kind kind, const Bubble& bubble) {
+    if (!onBoardEvent) return;
+    BoardEvent e{kind, {bubble.row, bubble.col}, bubble.type, bubble.data.color,
+                 engine::Time::time()};
+    e.value = static_cast<std::int32_t>(bubble.data.valueBad);
+    onBoardEvent(e);
 }
 
 void GameController::PopBubble(Bubble* bubble, Vec2 cell) {
@@ -185,7 +203,11 @@ void GameController::SwitchItem(std::int32_t r, std::int32_t c, BubbleType newTy
             b->InitAddBubbleColor();
             break;
         case BubbleType::Plaster:
+            // It grows in first; the count shows once it sits.
             b->AddChildObject(PoolItem::NumberPlaster, {0.f, -0.06f});
+            if (b->childObject) b->childObject->SetActive(false);
+            b->PlayDecorationAnim("Appear", false, 2.f);
+            StartCoroutine(PlasterAppearRoutine(b));
             break;
         default:
             break;
@@ -193,6 +215,7 @@ void GameController::SwitchItem(std::int32_t r, std::int32_t c, BubbleType newTy
     b->SetLayer(entry.layer);
     b->allowForce = entry.allowForce;
     b->SetBubbleType(entry.type);
+    ReportChange(main, old, oldColor, entry.type, entry.color);
 
     if (old == BubbleType::FlyBuddy) CheckGameOver(true);
 }
@@ -204,6 +227,8 @@ void GameController::InsertBullet(BulletType bulletType, Vec2 cell, const Bubble
     (void)lastPos;
     // A new shot: the launcher holds an ordinary bubble again, nothing has matched yet.
     if (launcher) launcher->ResetLoadedBulletType();
+    shotType_ = bulletData.type;
+    shotColor_ = bulletData.color;
     shootSuccess = false;
     fireSpecial = false;
     onEffectSimilar = false;
@@ -289,7 +314,7 @@ void GameController::LandingCheck(Vec2 cell) {
         if (IsSpecialBubble(b->type)) return;
     for (auto it = listNearInsert.begin(); it != listNearInsert.end();) {
         Bubble* b = *it;
-        if (b->type != BubbleType::Air || !OnBoard(*this, b)) {
+        if (b->type != BubbleType::Air || !IsOnBoard(b)) {
             ++it;
             continue;
         }
@@ -423,6 +448,7 @@ void GameController::EffectListSimilar(std::vector<PopEntry> list) {
 
         if (e.kind == BubbleType::Gold && e.bubble->data.valueBad > 0.f) {
             e.bubble->data.valueBad -= 1.f;
+            ReportValue(BoardEvent::Kind::Hit, *e.bubble);
             if (e.bubble->data.valueBad > 0.f) {
                 e.stays = true;
                 e.bubble->PlayDecorationAnim("Idle2", true);
@@ -527,7 +553,7 @@ void GameController::PopRingNow(const PopSchedule& schedule, const PopRing& ring
         for (std::uint32_t j = e.firstChange; j < e.firstChange + e.changeCount; ++j) {
             const PopChange& change = schedule.changes[j];
             Bubble* nb = change.bubble;
-            if (!OnBoard(*this, nb) || nb->type != change.from) continue;
+            if (!IsOnBoard(nb) || nb->type != change.from) continue;
             SwitchItem(nb->row, nb->col, change.toType, change.toColor);
         }
     }
@@ -536,12 +562,9 @@ void GameController::PopRingNow(const PopSchedule& schedule, const PopRing& ring
 // --- neighbours and the chain --------------------------------------------------------
 
 BubbleColor GameController::CloudColorFor(Vec2 cell) const {
-    const std::vector<BubbleColor> colors = GetColorBubbleInMap();
-    if (!colors.empty())
-        return colors[static_cast<std::size_t>(
-            engine::Random::Range(0, static_cast<int>(colors.size())))];
     const Bubble* shot = At(cell.R, cell.C);
-    return shot && shot->type == BubbleType::Normal ? shot->data.color : BubbleColor::Blue;
+    return ConverCloudyToBubbleColor(
+        shot && shot->type == BubbleType::Normal ? shot->data.color : BubbleColor::Blue, false);
 }
 
 void GameController::ReactToTouch(Vec2 cell, Bubble* n, BubbleType kind, bool success,
@@ -562,6 +585,7 @@ void GameController::ReactToTouch(Vec2 cell, Bubble* n, BubbleType kind, bool su
         case BubbleType::Ice3:
         case BubbleType::Ice7: {
             if (n->data.valueBad > 0.f) n->data.valueBad -= 1.f;
+            ReportValue(BoardEvent::Kind::Hit, *n);
             if (n->data.valueBad <= 0.f) {
                 PopAndRemove(at);
             } else {
@@ -588,7 +612,7 @@ void GameController::ReactToTouch(Vec2 cell, Bubble* n, BubbleType kind, bool su
 
 engine::Routine GameController::IceIdleRoutine(Bubble* ice, BubbleType kind, std::string clip) {
     co_await engine::WaitForSeconds{kIceIdleDelay};
-    if (OnBoard(*this, ice) && ice->type == kind) ice->PlayDecorationAnim(clip, true);
+    if (IsOnBoard(ice) && ice->type == kind) ice->PlayDecorationAnim(clip, true);
 }
 
 void GameController::CheckNearBubble(Vec2 cell, const std::vector<Bubble*>& listNear,
@@ -607,7 +631,7 @@ void GameController::CheckNearBubble(Vec2 cell, const std::vector<Bubble*>& list
     std::vector<Bubble*> clouds;
     for (std::size_t i = 0; i < listNear.size(); ++i) {
         Bubble* n = listNear[i];
-        if (!OnBoard(*this, n) || n->type != kinds[i]) continue;
+        if (!IsOnBoard(n) || n->type != kinds[i]) continue;
         ReactToTouch(cell, n, kinds[i], shootSucces, clouds);
     }
 
@@ -717,10 +741,15 @@ engine::Routine GameController::HandlersRoutine(std::vector<HandleEntry> handles
 void GameController::FireHandler(const HandleEntry& entry, BubbleColor bulletColor) {
     Bubble* b = entry.bubble;
     // A special destroyed before its turn has nothing left to fire.
-    if (!OnBoard(*this, b)) return;
+    if (!IsOnBoard(b)) return;
     const std::int32_t r = b->row;
     const std::int32_t c = b->col;
-    Report(BoardEvent::Kind::Handler, {r, c}, entry.kind, b->data.color);
+    if (onBoardEvent) {
+        BoardEvent e{BoardEvent::Kind::Handler, {r, c}, entry.kind, b->data.color,
+                     engine::Time::time()};
+        e.wave = b->idHandle;
+        onBoardEvent(e);
+    }
     switch (entry.kind) {
         case BubbleType::Bomb:
             BombBubbleHandle(r, c);
@@ -748,21 +777,13 @@ void GameController::FireHandler(const HandleEntry& entry, BubbleColor bulletCol
 engine::Routine GameController::CloudCheckRoutine(Bubble* cloud, float delay) {
     co_await engine::WaitForSeconds{delay};
     --pendingTimers_;
-    if (!OnBoard(*this, cloud)) co_return;
+    if (!IsOnBoard(cloud)) co_return;
     // A group found now raises the combo but is not the shot's success.
     bool notTheShot = false;
     CheckSimilarBubbles({cloud->row, cloud->col}, cloud->data, notTheShot);
 }
 
 // --- parts that join with later issues -------------------------------------------------
-
-// The effects of the special bubbles; the chain already fires them at their times.
-void GameController::BombBubbleHandle(std::int32_t, std::int32_t) {}
-void GameController::FireBubbleHandle(std::int32_t, std::int32_t) {}
-void GameController::FlashBubbleHandle(std::int32_t, std::int32_t) {}
-void GameController::StarBubbleHandle(std::int32_t, std::int32_t, BubbleColor) {}
-void GameController::ArtistBubbleHandle(std::int32_t, std::int32_t) {}
-void GameController::MeteorBubbleHandle(std::int32_t, std::int32_t) {}
 
 // Until the boosters' effects exist a booster shot only ends the turn.
 void GameController::RainbowBoosterHandle(Vec2 cell, bool&, const BubbleData&) {
@@ -774,16 +795,5 @@ void GameController::ShurikenBoosterHandle(Vec2 cell) {
 void GameController::FireballBoosterHandle(std::int32_t r, std::int32_t c) {
     FinishShoot(0.f, {r, c});
 }
-
-bool GameController::CheckBogBubble(Bubble*, Vec2) {
-    return false;
-}
-bool GameController::CheckPolluteBubble(Vec2) {
-    return false;
-}
-bool GameController::CheckBog2Bubble(Vec2) {
-    return false;
-}
-void GameController::UpdatePlasterBubbles() {}
 
 }  // namespace board

@@ -56,6 +56,18 @@ public:
     virtual void UpdateTargetUI(std::int32_t value) = 0;
 };
 
+/// The launcher's move counter, as the move bubbles change it.
+class IMoveCounter {
+public:
+    virtual ~IMoveCounter() = default;
+    /// Adds `value` moves (negative: takes them), the number flying in from `bubble`.
+    virtual void UpdateMoveWithEffect(Bubble* bubble, std::int32_t value) = 0;
+    /// Takes `value` moves, a poison mark flying in from `bubble`; the counter shows
+    /// `showValue` (the total of the time-poisons that fired together).
+    virtual void UpdateMoveByTimePoison(Bubble* bubble, std::int32_t value,
+                                        std::int32_t showValue) = 0;
+};
+
 /// The level's camera, as the board and its effects use it.
 class ICamera {
 public:

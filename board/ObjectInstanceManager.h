@@ -14,6 +14,7 @@ class ILauncher;
 class ILevelPopups;
 class ILives;
 class IMapMover;
+class IMoveCounter;
 class ITargetCounter;
 
 class ObjectInstanceManager : public engine::Behaviour {
@@ -34,6 +35,7 @@ public:
     ICamera* camera = nullptr;
     ILives* lives = nullptr;
     IMapMover* mapMover = nullptr;
+    IMoveCounter* moveCounter = nullptr;
 
     /// Becomes Instance, resets the level's values and puts the game in the Waiting state.
     void Awake() override;

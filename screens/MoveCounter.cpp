@@ -122,10 +122,13 @@ MoveCounter* MoveCounter::Attach(engine::GameObject& launcher, const HudValues& 
 
 void MoveCounter::Awake() {
     Instance = this;
+    if (auto* reg = board::ObjectInstanceManager::Instance) reg->moveCounter = this;
 }
 
 void MoveCounter::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    if (auto* reg = board::ObjectInstanceManager::Instance; reg && reg->moveCounter == this)
+        reg->moveCounter = nullptr;
 }
 
 void MoveCounter::Start() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "board/LevelParts.h"
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/runtime/Behaviour.h"
@@ -23,7 +24,7 @@ namespace screens {
 
 struct HudValues;
 
-class MoveCounter : public engine::Behaviour {
+class MoveCounter : public engine::Behaviour, public board::IMoveCounter {
 public:
     /// Moves left at which the counter turns to the warning colour.
     static constexpr std::int32_t kWarningMoves = 3;
@@ -57,9 +58,10 @@ public:
     /// Adds moves with a pulse of the number (move booster, continue reward).
     void UpdateOutOfMoveBonus(std::int32_t value);
     /// Adds or removes moves with the number flying in from `bubble`.
-    void UpdateMoveWithEffect(board::Bubble* bubble, std::int32_t value);
+    void UpdateMoveWithEffect(board::Bubble* bubble, std::int32_t value) override;
     /// Removes moves with a poison mark flying in from `bubble`; `showValue` is drawn.
-    void UpdateMoveByTimePoison(board::Bubble* bubble, std::int32_t value, std::int32_t showValue);
+    void UpdateMoveByTimePoison(board::Bubble* bubble, std::int32_t value,
+                                std::int32_t showValue) override;
     /// Back to the normal colour, the blink stopped.
     void SetNormalColor();
     /// Where flying numbers land (world).

@@ -631,13 +631,23 @@ void PaintSingle(Texture& t, BubbleType type, BubbleColor color) {
             Lightning(t, c, kR * 0.58f, {1.f, 0.92f, 0.3f, 1.f});
             Highlight(t, c, kR, 0.5f);
             break;
-        case BubbleType::Star:
-            Sphere(t, c, kR, kGold, 1.2f);
+        case BubbleType::Star: {
+            // A night sky holding a big golden star: never mistaken for a yellow bubble.
+            Sphere(t, c, kR, {0.13f, 0.11f, 0.36f, 1.f}, 1.2f);
+            Glow(t, c, kR * 0.8f, {1.f, 0.82f, 0.3f, 0.55f});
             Glossy(
                 t, PixelBox::Of(t),
-                [&](Vector2 p) { return sdf::Star(p, c, 5, kR * 0.27f, kR * 0.62f) - 2.f; },
-                {1.f, 0.98f, 0.85f, 1.f}, 8.f, 0.8f);
+                [&](Vector2 p) { return sdf::Star(p, c, 5, kR * 0.3f, kR * 0.74f) - 2.f; },
+                kGold, 8.f, 0.9f);
+            for (int i = 0; i < 3; ++i) {
+                const Vector2 d = c + Vector2{kR * 0.72f, 0}.Rotated(120.f * float(i) + 30.f);
+                Solid(
+                    t, PixelBox::Around(d, 10),
+                    [&](Vector2 p) { return sdf::Star(p, d, 4, 1.5f, 6.f, 0.f); }, kWhite);
+            }
+            Highlight(t, c, kR, 0.45f);
             break;
+        }
         case BubbleType::Air:
             Glass(t, c, kR, {0.85f, 0.95f, 1.f, 1.f});
             Fill(

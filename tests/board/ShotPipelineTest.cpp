@@ -180,9 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TouchCase{"AirBesideTheLandingPops",
                                 {{0, 0, kRed}, {0, 1, kAir}},
                                 {{{0, 1}, BubbleType::None}, {{1, 0}, BubbleType::Normal}}},
+                      // The bomb fires but cannot reach the air beside the shot.
                       TouchCase{"ASpecialNeighbourKeepsTheAir",
-                                {{0, 0, kBomb}, {0, 1, kAir}},
-                                {{{0, 1}, BubbleType::Air}, {{0, 0}, BubbleType::Bomb}}},
+                                {{0, 0, kBomb}, {1, 1, kAir}, {0, 2, kRed}},
+                                {{{1, 1}, BubbleType::Air}, {{0, 0}, BubbleType::None}}},
                       TouchCase{"AStarTakesTheShotWithoutAGroup",
                                 {{0, 0, kStar}, {0, 5, kRed}},
                                 {{{0, 0}, BubbleType::Star}, {{1, 0}, BubbleType::None}}},
