@@ -402,8 +402,19 @@ void Bubble::ChangeGroupBubbleToRandomColor(const std::vector<BubbleColor>& list
 
 // --- leaving the board -------------------------------------------------------------
 
+void Bubble::RemoveBorderRotate() {
+    for (engine::GameObject* marker : borderRotate) {
+        if (PoolObj::instance)
+            PoolObj::instance->SetObj(marker);
+        else
+            marker->SetActive(false);
+    }
+    borderRotate.clear();
+}
+
 void Bubble::ReturnToPool() {
     status = BubbleStatus::Deactive;
+    RemoveBorderRotate();
     StopCoroutine(push_);
     running = false;
     // A collected buddy gave its decoration away; the pool hands bubbles out by ID, so it

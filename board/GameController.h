@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,9 @@ public:
     /// Called with the message when set-up fails (after it was logged and shown), so that
     /// the host can take the player somewhere safe.
     static inline std::function<void(const std::string&)> onLoadError;
+    /// Told of every booster that lands on the board, with the current level and the
+    /// booster's name ("rainbow", "shuriken", "fireball"); the game's analytics listen here.
+    static inline std::function<void(std::int32_t level, std::string_view name)> onUseBooster;
 
     // Level.
     std::int32_t mapID = 0;
@@ -266,6 +270,21 @@ public:
     void RainbowBoosterHandle(Vec2 cell, bool& shootSucces, const BubbleData& bulletData);
     void ShurikenBoosterHandle(Vec2 cell);
     void FireballBoosterHandle(std::int32_t r, std::int32_t c);
+    /// The name a booster is logged under ("rainbow", "shuriken", "fireball"; "" otherwise).
+    static std::string_view BoosterName(BulletType type);
+
+    // Booster previews: the bubbles a booster landing in `cell` would hit get markers.
+    /// Bubbles marked by the rainbow preview.
+    std::vector<Bubble*> listBubblesRainbow;
+    /// Markers of the shuriken preview (not attached to bubbles).
+    std::vector<engine::GameObject*> listObjBoostSelected;
+    void SetSelectedRainBow(Vec2 cell);
+    void SetSelectedFireball(Vec2 cell);
+    void SetSelectedShuriken(Vec2 cell);
+    /// Every bubble on the board gives its attached markers back to the pool.
+    void ResetSelectedBubbles();
+    /// The shuriken markers go back to the pool.
+    void ResetSelectedShuriken();
 
     // Reactions of obstacles and per-turn kinds.
     /// The first Bog beside the shot takes it; true when it did.
@@ -405,6 +424,15 @@ private:
     engine::Routine FinishShootRoutine(float delay, Vec2 cell);
     engine::Routine IceIdleRoutine(Bubble* ice, BubbleType kind, std::string clip);
     engine::Routine ExclamationRoutine(float delay, bool big);
+    engine::Routine ShurikenRoutine(Vec2 cell, std::vector<Vec2> path);
+    /// Tells onUseBooster that a booster of `type` landed.
+    void ReportBoosterUse(BulletType type);
+
+    /// The bubbles reached from `from` through Active bubbles of `color` (the start cell
+    /// itself when it holds one); a Gold joins without extending the fill when `goldJoins`.
+    void CollectColorGroup(Vec2 from, BubbleColor color, bool goldJoins, std::vector<Bubble*>& out);
+    /// A preview marker at the world point of (r, c), attached to `owner` when given.
+    engine::GameObject* TakeMarker(Vec2 cell, Bubble* owner);
 
     Grid2D<std::uint32_t> stamp_;
     std::uint32_t stampId_ = 0;

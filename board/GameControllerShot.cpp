@@ -225,6 +225,7 @@ void GameController::InsertBullet(BulletType bulletType, Vec2 cell, const Bubble
                 FinishShoot(0.f, cell);
                 break;
         }
+        ReportBoosterUse(bulletType);
         UpdatePlasterBubbles();
         return;
     }
@@ -759,17 +760,6 @@ void GameController::FlashBubbleHandle(std::int32_t, std::int32_t) {}
 void GameController::StarBubbleHandle(std::int32_t, std::int32_t, BubbleColor) {}
 void GameController::ArtistBubbleHandle(std::int32_t, std::int32_t) {}
 void GameController::MeteorBubbleHandle(std::int32_t, std::int32_t) {}
-
-// Until the boosters' effects exist a booster shot only ends the turn.
-void GameController::RainbowBoosterHandle(Vec2 cell, bool&, const BubbleData&) {
-    FinishShoot(0.f, cell);
-}
-void GameController::ShurikenBoosterHandle(Vec2 cell) {
-    FinishShoot(0.f, cell);
-}
-void GameController::FireballBoosterHandle(std::int32_t r, std::int32_t c) {
-    FinishShoot(0.f, {r, c});
-}
 
 bool GameController::CheckBogBubble(Bubble*, Vec2) {
     return false;
