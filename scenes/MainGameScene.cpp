@@ -27,6 +27,7 @@
 #include "progression/LevelOpening.h"
 #include "screens/Hud.h"
 #include "shooter/LauncherScene.h"
+#include "shooter/MoveBonus.h"
 
 namespace scenes {
 namespace {
@@ -110,7 +111,10 @@ void BuildMainGameScene(engine::Scene& scene, MainGameSetup setup) {
     effects->bubbleManager = catalogue;
 
     auto* pool = scene.CreateObject("PoolObj")->AddComponent<board::PoolObj>(
-        board::DefaultPoolTable(board::DecoratePoolItem),
+        board::DefaultPoolTable([](board::PoolItem item, engine::GameObject& obj) {
+            board::DecoratePoolItem(item, obj);
+            if (item == board::PoolItem::MoveBonusEffect) shooter::MoveBonus::Decorate(obj);
+        }),
         [](engine::Transform* parent) {
             const board::BubbleTuning tuning = board::BubbleManager::Instance
                                                    ? board::BubbleManager::Instance->tuning
