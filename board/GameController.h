@@ -285,6 +285,9 @@ public:
     void ResetSelectedBubbles();
     /// The shuriken markers go back to the pool.
     void ResetSelectedShuriken();
+    /// The cells the markers of the current previews stand in, in the order they were
+    /// placed (a large bubble's cells each when it shows a marker per cell).
+    std::vector<Vec2> SelectedCells() const;
 
     // Reactions of obstacles and per-turn kinds.
     /// The first Bog beside the shot takes it; true when it did.
@@ -433,6 +436,13 @@ private:
     void CollectColorGroup(Vec2 from, BubbleColor color, bool goldJoins, std::vector<Bubble*>& out);
     /// A preview marker at the world point of (r, c), attached to `owner` when given.
     engine::GameObject* TakeMarker(Vec2 cell, Bubble* owner);
+    /// Where each preview marker stands; attached markers go with ResetSelectedBubbles,
+    /// the others with ResetSelectedShuriken.
+    struct MarkedCell {
+        Vec2 cell{};
+        bool attached = false;
+    };
+    std::vector<MarkedCell> markedCells_;
 
     Grid2D<std::uint32_t> stamp_;
     std::uint32_t stampId_ = 0;

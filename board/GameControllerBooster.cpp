@@ -271,7 +271,15 @@ engine::GameObject* GameController::TakeMarker(Vec2 cell, Bubble* owner) {
     if (auto* sprite = marker->GetComponentInChildren<engine::SpriteRenderer>(true))
         sprite->SetSortingLayer("Effect");
     if (owner) owner->borderRotate.push_back(marker);
+    markedCells_.push_back({cell, owner != nullptr});
     return marker;
+}
+
+std::vector<Vec2> GameController::SelectedCells() const {
+    std::vector<Vec2> out;
+    out.reserve(markedCells_.size());
+    for (const MarkedCell& m : markedCells_) out.push_back(m.cell);
+    return out;
 }
 
 void GameController::SetSelectedRainBow(Vec2 cell) {
@@ -314,6 +322,7 @@ void GameController::ResetSelectedBubbles() {
     for (Bubble* b : grid.cells())
         if (b && !b->borderRotate.empty()) b->RemoveBorderRotate();
     listBubblesRainbow.clear();
+    std::erase_if(markedCells_, [](const MarkedCell& m) { return m.attached; });
 }
 
 void GameController::ResetSelectedShuriken() {
@@ -325,6 +334,7 @@ void GameController::ResetSelectedShuriken() {
             marker->SetActive(false);
     }
     listObjBoostSelected.clear();
+    std::erase_if(markedCells_, [](const MarkedCell& m) { return !m.attached; });
 }
 
 }  // namespace board

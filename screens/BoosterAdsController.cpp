@@ -63,7 +63,8 @@ void PaintFill(engine::Texture& t) {
 void PaintCharacter(engine::Texture& t) {
     namespace paint = engine::paint;
     paint::FillEllipse(t, {80.f, 150.f}, {58.f, 10.f}, {0.05f, 0.08f, 0.16f, 0.4f});
-    paint::FillCircle(t, {80.f, 92.f}, 56.f, {{0.62f, 0.86f, 1.f, 1.f}, {0.22f, 0.46f, 0.86f, 1.f}});
+    paint::FillCircle(t, {80.f, 92.f}, 56.f,
+                      {{0.62f, 0.86f, 1.f, 1.f}, {0.22f, 0.46f, 0.86f, 1.f}});
     paint::FillEllipse(t, {80.f, 110.f}, {34.f, 26.f}, {0.92f, 0.96f, 1.f, 1.f});
     paint::FillCircle(t, {62.f, 78.f}, 11.f, {{1.f, 1.f, 1.f, 1.f}, {0.9f, 0.9f, 0.95f, 1.f}});
     paint::FillCircle(t, {98.f, 78.f}, 11.f, {{1.f, 1.f, 1.f, 1.f}, {0.9f, 0.9f, 0.95f, 1.f}});
@@ -225,7 +226,7 @@ void BoosterAdsController::RefillBoosterBar(std::int32_t numRefill) {
 void BoosterAdsController::Offer() {
     const float wait = subCharCtr ? subCharCtr->BoosterAppear() : 0.5f;
     boosterReady = true;
-    engine::Tweens::DelayedCall(
+    choose_ = engine::Tweens::DelayedCall(
         wait, [this] { ChooseBooster(); }, &gameObject());
 }
 
@@ -240,14 +241,36 @@ void BoosterAdsController::ChooseBooster() {
         if (level == kNoRainbowLevel && currentBoosterType == BulletType::Rainbow)
             currentBoosterType = BulletType::Fireball;
     }
+    HandItem();
+}
+
+void BoosterAdsController::HandItem() {
     if (!subCharCtr) return;
-    engine::GameObject* item =
-        board::PoolObj::instance ? board::PoolObj::instance->GetObj(ItemOf(currentBoosterType))
-                                 : nullptr;
+    engine::GameObject* item = board::PoolObj::instance
+                                   ? board::PoolObj::instance->GetObj(ItemOf(currentBoosterType))
+                                   : nullptr;
     if (!item) return;
     subCharCtr->boosterTrans = &item->transform;
-    if (subCharCtr->boosterViewPos) item->transform.SetPosition(subCharCtr->boosterViewPos->position());
+    if (subCharCtr->boosterViewPos)
+        item->transform.SetPosition(subCharCtr->boosterViewPos->position());
     subCharCtr->inUse = true;
+}
+
+void BoosterAdsController::OfferForShot(BulletType type) {
+    for (engine::GameObject* part :
+         {subCharCtr ? &subCharCtr->gameObject() : nullptr, boosterMana, boosterSlot})
+        if (part) part->SetActive(true);
+    choose_.Kill();
+    if (subCharCtr && subCharCtr->boosterTrans) {
+        engine::GameObject& held = subCharCtr->boosterTrans->gameObject();
+        subCharCtr->boosterTrans = nullptr;
+        subCharCtr->inUse = false;
+        if (board::PoolObj::instance) board::PoolObj::instance->SetObj(&held);
+    }
+    boosterReady = true;
+    freeGrant_ = true;
+    currentBoosterType = type;
+    HandItem();
 }
 
 void BoosterAdsController::UseAdsBooster() {
@@ -259,7 +282,7 @@ void BoosterAdsController::UseAdsBooster() {
         if (BoosterAdsController::Instance == self) self->Grant();
     };
     progression::IBoosterAdvertising& ads = progression::IBoosterAdvertising::Get();
-    if (InTutorial()) {
+    if (InTutorial() || freeGrant_) {
         Grant();
     } else if (services::RemoteConfigHelper::GetValueBoolean(kRewardedKey) &&
                ads.IsRewardedAdLoaded()) {
@@ -273,6 +296,7 @@ void BoosterAdsController::UseAdsBooster() {
 void BoosterAdsController::Grant() {
     if (!boosterReady) return;
     boosterReady = false;
+    freeGrant_ = false;
     currentRefillNum = 0.f;
     RefillBoosterBar(0);
     if (subCharCtr) subCharCtr->ThrowBallToGun();

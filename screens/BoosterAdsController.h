@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/runtime/Behaviour.h"
+#include "engine/tween/Tween.h"
 #include "shooter/BoosterBar.h"
 
 namespace engine {
@@ -58,6 +59,10 @@ public:
     bool BoosterReady() const override { return boosterReady; }
     void RefillBoosterBar(std::int32_t numRefill) override;
     void UseAdsBooster() override;
+    /// Offers `type` at once whatever the charge (an offer standing is replaced), and grants
+    /// it on the next tap without an advertisement, as on a tutorial level. For level
+    /// checks (the simulation mode) and tests.
+    void OfferForShot(board::BulletType type);
 
     /// Builds the bar, the booster character and the booster slot beside the launcher of
     /// `scene` (built before).
@@ -72,10 +77,15 @@ private:
     static bool BarLevel();
     void Offer();
     void ChooseBooster();
+    /// Hands the character the pool item of currentBoosterType.
+    void HandItem();
     void Grant();
     bool InTutorial() const;
     /// Fills the bar once the level is in play (levels above 15 that are no tutorial).
     engine::Routine FillAtStart();
+
+    engine::Tween choose_;
+    bool freeGrant_ = false;
 };
 
 }  // namespace screens

@@ -31,7 +31,8 @@ void BoosterCharController::Start() {
 }
 
 void BoosterCharController::Update() {
-    if (boosterTrans && inUse && boosterViewPos) boosterTrans->SetPosition(boosterViewPos->position());
+    if (boosterTrans && inUse && boosterViewPos)
+        boosterTrans->SetPosition(boosterViewPos->position());
 }
 
 void BoosterCharController::Play(const std::string& clip, bool loop) {
@@ -106,7 +107,8 @@ engine::Routine BoosterCharController::ThrowRoutine() {
 
 void BoosterCharController::LandInLauncher(engine::Transform* item) {
     if (item) {
-        if (auto* sprite = item->gameObject().GetComponentInChildren<engine::SpriteRenderer>(true)) {
+        if (auto* sprite =
+                item->gameObject().GetComponentInChildren<engine::SpriteRenderer>(true)) {
             sprite->SetSortingLayer("Default");
             sprite->sortingOrder = 0;
         }

@@ -96,6 +96,9 @@ public:
     /// the bottom stops it; `pos` and `unitDirect` end as the stop point and last direction.
     void NextStep(engine::Vector2& pos, engine::Vector2& unitDirect,
                   std::vector<engine::Vector2>& listPath) const;
+    /// The landing marker and the board's marking for a booster whose path stops at `p`
+    /// (the board is marked again only when the landing cell changed).
+    void PreviewBooster(engine::Vector2 p);
     /// Never flatter than 10 degrees above the horizontal.
     static engine::Vector2 FixHorizontial(engine::Vector2 unitDirect);
 
@@ -156,8 +159,6 @@ private:
     engine::Routine FlySegments();
     engine::Routine ReloadAfter(float seconds);
     void PopAirInCell(board::Vec2 cell);
-    /// The landing marker and the board's marking for a booster whose path stops at `p`.
-    void PreviewBooster(engine::Vector2 p);
     void Place(engine::Vector2 world);
 
     engine::RoutineHandle reload_;

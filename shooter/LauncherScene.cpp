@@ -207,13 +207,14 @@ GunController* BuildLauncher(engine::Scene& scene, board::PoolObj* pool,
     gun->bullet = BuildBullet(scene, gunObject->transform, values);
     gun->bulletTr = &gun->bullet->transform();
     gun->bullet->gunCtr = gun;
-    gun->bullet->bShadow =
-        BuildMarker(scene, "BoosterShadow", BubbleArt::DecorationTexture(board::art::Decoration::NoMatch),
-                    1.1f, {1.f, 0.9f, 0.45f, 0.95f});
+    gun->bullet->bShadow = BuildMarker(
+        scene, "BoosterShadow", BubbleArt::DecorationTexture(board::art::Decoration::NoMatch), 1.1f,
+        {1.f, 0.9f, 0.45f, 0.95f});
     // Drawn around the two rings a fireball reaches; it turns with a rotating board.
-    gun->bullet->bShadowFireball = BuildMarker(
-        scene, "BoosterShadowFireball", BubbleArt::DecorationTexture(board::art::Decoration::RotateBorder),
-        1.3f, {1.f, 0.55f, 0.2f, 0.9f});
+    gun->bullet->bShadowFireball =
+        BuildMarker(scene, "BoosterShadowFireball",
+                    BubbleArt::DecorationTexture(board::art::Decoration::RotateBorder), 1.3f,
+                    {1.f, 0.55f, 0.2f, 0.9f});
 
     BulletPreload* preload = BulletPreload::Build(gunObject->transform, preloadValues);
     gun->bulletPreload = preload;

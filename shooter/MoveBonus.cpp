@@ -42,8 +42,9 @@ MoveBonus* MoveBonus::Decorate(engine::GameObject& obj) {
         engine::GameObject* pic = engine::Instantiate("Bubble" + std::to_string(i), &obj.transform);
         pic->transform.SetLocalPosition(kRest[i]);
         auto* sprite = pic->AddComponent<engine::SpriteRenderer>();
-        sprite->sprite = engine::Sprite::Named(
-            BubbleArt::BubbleTexture(board::BubbleType::Normal, kColors[i]), BubbleArt::kPixelsPerUnit);
+        sprite->sprite =
+            engine::Sprite::Named(BubbleArt::BubbleTexture(board::BubbleType::Normal, kColors[i]),
+                                  BubbleArt::kPixelsPerUnit);
         sprite->SetSortingLayer("Effect");
         sprite->sortingOrder = 1;
         bonus->bubbles.push_back(&pic->transform);
