@@ -82,8 +82,9 @@ TEST_F(BoosterShotTest, TheLandingMarkerFollowsTheLandingCellAndTheBoardIsMarked
     const Vec2 second = LandingFor(right);
     ASSERT_FALSE(second == first);
     EXPECT_EQ(bullet->vTarget, second);
-    EXPECT_LT(Vector2::Distance(bullet->bShadow->position(), board->GetWorldPos(second.R, second.C)),
-              1e-4f);
+    EXPECT_LT(
+        Vector2::Distance(bullet->bShadow->position(), board->GetWorldPos(second.R, second.C)),
+        1e-4f);
 
     // Letting go outside the cone clears both.
     Release(Toward(FromVertical(120.f)));
