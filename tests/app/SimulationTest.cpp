@@ -155,7 +155,7 @@ TEST_F(SimulationTest, ABadShotsFileIsRefusedNamingTheFileAndTheField) {
         {R"({"shots": [{"angle": 1, "cell": [1, 1]}]})",
          "shots[0]: needs exactly one of angle, dir, target or cell"},
         {R"({"shots": [{"spin": 3}]})",
-         "shots[0].spin: unknown field (use angle, dir, target, cell, swap)"},
+         "shots[0].spin: unknown field (use angle, dir, target, cell, swap, booster)"},
         {R"(7)", "expected an array of shots or {\"shots\": [...]}"},
         {R"({"shot": []})", "shot: unknown field (use shots, colors)"},
         {R"({"colors": ["Red"]})", "shots: missing"},
