@@ -39,7 +39,8 @@ constexpr float kPixelsPerUnit = 128.f;
 
 // Beside the launcher, right of the move counter (world).
 constexpr Vector2 kCharacterAt{9.35f, -0.95f};
-constexpr Vector2 kHandOffset{0.f, 0.62f};
+constexpr Vector2 kHandOffset{0.f, 0.75f};
+constexpr float kFigureScale = 1.3f;
 constexpr Vector2 kBarAt{9.35f, -2.05f};
 constexpr Vector2 kSlotCentre{9.35f, -1.2f};
 constexpr Vector2 kSlotSize{2.f, 2.2f};
@@ -115,7 +116,8 @@ BoosterAdsController* BoosterAdsController::Build(engine::Scene& scene) {
     character->transform.SetPosition(kCharacterAt);
     engine::GameObject* figure = scene.CreateObject("Figure", &character->transform);
     Picture(*figure, kCharacter, 20, {0.5f, 0.12f});
-    figure->transform.SetLocalPosition({0.f, -0.55f});
+    figure->transform.SetLocalPosition({0.f, -0.6f});
+    figure->transform.SetLocalScale(kFigureScale);
     engine::GameObject* hand = scene.CreateObject("BoosterViewPos", &character->transform);
     hand->transform.SetLocalPosition(kHandOffset);
     auto* charCtr = character->AddComponent<shooter::BoosterCharController>();

@@ -25,6 +25,7 @@ void BoosterCharController::Awake() {
 
 void BoosterCharController::Start() {
     if (!gunCtr) gunCtr = GunController::Instance;
+    if (body) bodyScale_ = body->localScale();
     if (skeletonAnimation && skeletonAnimation->valid())
         root = skeletonAnimation->FindBone(kRootBone);
     Play(idleAnimStr, true);
@@ -45,17 +46,18 @@ void BoosterCharController::Play(const std::string& clip, bool loop) {
     // for the throw, a hop for the cheer.
     if (!body) return;
     engine::Tweens::Kill(body);
-    body->SetLocalScale(1.f);
+    body->SetLocalScale(bodyScale_);
     body->SetLocalRotation(0.f);
     if (clip == appearItemAnimStr) {
-        body->SetLocalScale(0.85f);
-        engine::Tweens::Scale(*body, 1.f, 0.35f).SetEase(engine::Ease::OutBack);
+        body->SetLocalScale(bodyScale_ * 0.85f);
+        engine::Tweens::Scale(*body, bodyScale_, 0.35f).SetEase(engine::Ease::OutBack);
     } else if (clip == throwAnimStr) {
         engine::Tweens::LocalRotate(*body, 18.f, 0.175f)
             .SetLoops(2, engine::LoopType::Yoyo)
             .SetEase(engine::Ease::OutQuad);
     } else if (clip == cheerAnimStr) {
-        engine::Tweens::Scale(*body, engine::Vector2{0.92f, 1.12f}, CheerLength() / 4.f)
+        engine::Tweens::Scale(*body, engine::Vector2{bodyScale_.x * 0.92f, bodyScale_.y * 1.12f},
+                              CheerLength() / 4.f)
             .SetLoops(4, engine::LoopType::Yoyo)
             .SetEase(engine::Ease::InOutSine);
     }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/runtime/Behaviour.h"
 
@@ -80,6 +81,8 @@ private:
     engine::Routine ThrowRoutine();
     engine::Routine CheerRoutine(float length);
     std::string current_;
+    /// The figure's own scale, which the acted clips return to.
+    engine::Vector2 bodyScale_{1.f, 1.f};
 };
 
 }  // namespace shooter
