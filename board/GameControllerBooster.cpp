@@ -43,22 +43,10 @@ bool IsRainbowColorKind(BubbleType t) {
            t == BubbleType::AddStep || t == BubbleType::AddStep5 || t == BubbleType::ChangeBubble2;
 }
 
-// Kinds a rainbow pops outright when they touch its landing cell outside the colour groups.
+// Kinds a rainbow pops outright when they touch its landing cell outside the colour
+// groups: the coloured kinds but the shielded double, and the colour-changing bubble.
 bool IsRainbowPopKind(BubbleType t) {
-    switch (t) {
-        case BubbleType::ChangeBubble2:
-        case BubbleType::Normal:
-        case BubbleType::Color3:
-        case BubbleType::Color7:
-        case BubbleType::Buddy:
-        case BubbleType::Poison:
-        case BubbleType::AddStep:
-        case BubbleType::AddStep5:
-        case BubbleType::BubbleAddBubble2:
-            return true;
-        default:
-            return false;
-    }
+    return (IsColorBubble(t) && t != BubbleType::DoubleNormal) || t == BubbleType::ChangeBubble2;
 }
 
 // The buddies the shuriken and the fireball pass over.

@@ -103,6 +103,9 @@ engine::Routine BoosterCharController::ThrowRoutine() {
         LandInLauncher(item);
         co_return;
     }
+    // A grant that arrives late (an advertisement closed mid-shot) waits for the next
+    // bubble to be in the hand; input stays closed meanwhile.
+    co_await engine::WaitUntil{[bullet] { return bullet->state == board::BulletState::Stop; }};
     engine::Tweens::Jump(*item, bullet->transform().position(), kJumpPower, 1, kJumpTime)
         .OnComplete([this, item] { LandInLauncher(item); });
 }
