@@ -383,8 +383,8 @@ bool Simulation::PlayShot(const SimShot& shot, Json& report, std::string& error)
             break;
     }
     if (shot.swap) asked["swap"] = true;
-    const bool booster = board::IsSpecialBooster(shot.booster);
-    if (booster) asked["booster"] = std::string(board::GameController::BoosterName(shot.booster));
+    if (board::IsSpecialBooster(shot.booster))
+        asked["booster"] = std::string(board::GameController::BoosterName(shot.booster));
     report["shot"] = asked;
 
     // A player waits for a spinning board to slow down enough to aim at it.
@@ -409,15 +409,6 @@ bool Simulation::PlayShot(const SimShot& shot, Json& report, std::string& error)
     bool fired = false;
     std::vector<board::Vec2> previewed;
     std::vector<board::Vec2> before;
-    if (booster) {
-        if (!TakeBooster(shot.booster, refused)) {
-            report["played"] = false;
-            report["reason"] = refused;
-            current_ = nullptr;
-            return true;
-        }
-        before = OccupiedCells();
-    }
     if (shot.aim == SimShot::Aim::Cell) {
         const board::Vec2 c = shot.cell;
         if (!board_->InGrid(c.R, c.C))
@@ -427,18 +418,25 @@ bool Simulation::PlayShot(const SimShot& shot, Json& report, std::string& error)
             refused = "cell (" + std::to_string(c.R) + ", " + std::to_string(c.C) + ") is taken";
         else if (!gun_->IsPlayable())
             refused = "the launcher is not ready";
-        // The bubble flies straight to the cell and lands through the bullet's own path.
-        if (refused.empty() && booster) {
+    }
+    if (refused.empty() && board::IsSpecialBooster(shot.booster))
+        TakeBooster(shot.booster, refused);
+    // A booster left in the launcher by a shot that did not fire goes with this one.
+    const board::BulletType firedType = bullet_->type;
+    const bool booster = board::IsSpecialBooster(firedType);
+    if (refused.empty() && booster) before = OccupiedCells();
+    if (refused.empty() && shot.aim == SimShot::Aim::Cell) {
+        const board::Vec2 c = shot.cell;
+        if (booster) {
             // What the launcher would mark while aiming at the cell.
             bullet_->PreviewBooster(board_->GetWorldPos(c.R, c.C));
             previewed = board_->SelectedCells();
             gun_->ResetDirectLine(false);
         }
-        if (refused.empty()) {
-            fired = bullet_->ShootAtCell(c);
-            if (!fired) refused = "the launcher refused the cell";
-        }
-    } else {
+        // The bubble flies straight to the cell and lands through the bullet's own path.
+        fired = bullet_->ShootAtCell(c);
+        if (!fired) refused = "the launcher refused the cell";
+    } else if (refused.empty()) {
         fired = Aim(shot, refused, booster ? &previewed : nullptr);
     }
     report["played"] = fired;
@@ -461,7 +459,7 @@ bool Simulation::PlayShot(const SimShot& shot, Json& report, std::string& error)
     Json body = ShotJson(rec);
     for (auto it = body.begin(); it != body.end(); ++it) report[it.key()] = *it;
     if (booster) {
-        report["booster"] = std::string(board::GameController::BoosterName(shot.booster));
+        report["booster"] = std::string(board::GameController::BoosterName(firedType));
         Json marked = Json::array();
         for (board::Vec2 cell : previewed) marked.push_back(CellJson(cell));
         report["previewed"] = marked;

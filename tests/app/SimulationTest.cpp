@@ -42,6 +42,15 @@ std::string Level(const std::string& bubbles, int steps = 20, const std::string&
            targets + R"(, "target_scores": [100, 200, 300], "bubbles": [)" + bubbles + "]}";
 }
 
+// Three full rows of blue.
+std::string BlueRows() {
+    std::string bubbles;
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 0; x < ((y - 1) % 2 == 0 ? 11 : 10); ++x)
+            bubbles += (bubbles.empty() ? "" : ", ") + Cell(1, x, y);
+    return bubbles;
+}
+
 struct Result {
     int code = -1;
     std::string out;
@@ -232,13 +241,9 @@ TEST_F(SimulationTest, BoosterShotsAreReadFromTheShotListAndTheShotsFile) {
     EXPECT_EQ(list[1].booster, board::BulletType::Normal);
 }
 
-// Two rows of blue with a column of three reds; the boosters land below them.
+// Three full rows of blue; the boosters land below them.
 TEST_F(SimulationTest, ABoosterShotReportsWhatItPreviewedAndClearedAndUsesNoMove) {
-    std::string bubbles;
-    for (int y = 1; y <= 3; ++y)
-        for (int x = 0; x < ((y - 1) % 2 == 0 ? 11 : 10); ++x)
-            bubbles += (bubbles.empty() ? "" : ", ") + Cell(1, x, y);
-    const std::string level = Write("boosters.json", Level(bubbles, 10, R"({"type_3": 1})"));
+    const std::string level = Write("boosters.json", Level(BlueRows(), 10, R"({"type_3": 1})"));
     const Result r = Simulate({"--level-file", level, "--colors", "Red,Green", "--shots",
                                "booster=shuriken+cell=3,4;booster=fireball+angle=-10;angle=20"});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -267,6 +272,20 @@ TEST_F(SimulationTest, ABoosterShotReportsWhatItPreviewedAndClearedAndUsesNoMove
     EXPECT_FALSE(ordinary.contains("booster"));
     EXPECT_FALSE(ordinary.contains("previewed"));
     EXPECT_EQ(ordinary["movesLeft"], 9) << "the first bubble of the queue after the boosters";
+}
+
+TEST_F(SimulationTest, ABoosterThatWasNotFiredGoesWithTheNextShotAndIsReportedThere) {
+    const std::string level = Write("left.json", Level(BlueRows(), 10, R"({"type_3": 1})"));
+    const Result r = Simulate({"--level-file", level, "--shots",
+                               "booster=fireball+cell=40,0;booster=shuriken+angle=100;angle=3"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json& shots = r.json["shots"];
+    EXPECT_FALSE(shots[0]["played"].get<bool>());
+    EXPECT_NE(shots[0]["reason"].get<std::string>().find("outside the grid"), std::string::npos);
+    EXPECT_FALSE(shots[1]["played"].get<bool>()) << "the aim points below the launcher";
+    EXPECT_TRUE(shots[2]["played"].get<bool>());
+    EXPECT_EQ(shots[2]["booster"], "shuriken") << "the booster stayed in the launcher";
+    EXPECT_EQ(shots[2]["movesLeft"], 10);
 }
 
 TEST_F(SimulationTest, ABadLevelFileGivesAMessageAndAFailingExit) {
