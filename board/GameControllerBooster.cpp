@@ -28,6 +28,7 @@ constexpr int kShurikenReach = 6;
 constexpr float kShurikenStep = 0.1f;
 // A preview marker is drawn a little larger than the bubble it rings.
 constexpr float kMarkerScale = 0.3f;
+constexpr engine::Color kMarkerTint{1.f, 0.86f, 0.35f, 1.f};
 
 bool Contains(const std::vector<Bubble*>& list, const Bubble* b) {
     return std::find(list.begin(), list.end(), b) != list.end();
@@ -256,8 +257,10 @@ engine::GameObject* GameController::TakeMarker(Vec2 cell, Bubble* owner) {
     marker->transform.SetParent(owner ? &owner->transform() : &transform(), false);
     marker->transform.SetLocalScale(kMarkerScale);
     marker->transform.SetPosition(GetWorldPos(cell.R, cell.C));
-    if (auto* sprite = marker->GetComponentInChildren<engine::SpriteRenderer>(true))
+    if (auto* sprite = marker->GetComponentInChildren<engine::SpriteRenderer>(true)) {
         sprite->SetSortingLayer("Effect");
+        sprite->color = kMarkerTint;
+    }
     if (owner) owner->borderRotate.push_back(marker);
     markedCells_.push_back({cell, owner != nullptr});
     return marker;
