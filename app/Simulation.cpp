@@ -13,6 +13,7 @@
 #include "base/GameDefine.h"
 #include "base/GameManager.h"
 #include "base/GameState.h"
+#include "base/PlayerData.h"
 #include "board/Bubble.h"
 #include "board/BubbleCollider.h"
 #include "board/GameController.h"
@@ -32,6 +33,7 @@
 #include "engine/runtime/SceneManager.h"
 #include "progression/MapMoverController.h"
 #include "scenes/MainGameScene.h"
+#include "screens/BoosterAdsController.h"
 #include "screens/UITopController.h"
 #include "shooter/Bullet.h"
 #include "shooter/BulletPreload.h"
@@ -112,7 +114,9 @@ private:
     void OnLanded(const board::BubbleCollider& collider);
     void OnBoardEvent(const board::BoardEvent& e);
     bool Swap();
-    bool Aim(const SimShot& shot, std::string& refused);
+    bool Aim(const SimShot& shot, std::string& refused, std::vector<board::Vec2>* previewed);
+    bool TakeBooster(board::BulletType booster, std::string& refused);
+    std::vector<board::Vec2> OccupiedCells() const;
     bool PlayShot(const SimShot& shot, Json& report, std::string& error);
     Vector2 WorldDirection(const SimShot& shot) const;
     Json Status() const;
@@ -225,6 +229,8 @@ bool Simulation::Open(std::string& error) {
 
     board::GameController::ClearLoadError();
     board::GameController::onLoadError = nullptr;
+    // As the game does when it opens a level: it becomes the player's current level.
+    base::PlayerData::CurrentLevel(level.mapID);
     scenes::OpenLevel(runtime_->sceneManager(), std::move(level));
     const bool settled = host_->StepUntil(
         [] {
@@ -324,9 +330,40 @@ Vector2 Simulation::WorldDirection(const SimShot& shot) const {
     return (shot.point - origin).normalized();
 }
 
+// A tap on the booster slot, with the booster offered and granted at once whatever the
+// bar's charge, as on a tutorial level; the character throws it into the launcher.
+bool Simulation::TakeBooster(board::BulletType booster, std::string& refused) {
+    screens::BoosterAdsController* bar = screens::BoosterAdsController::Instance;
+    if (!bar || !bar->boosterSlot || !gun_->IsPlayable()) {
+        refused = "the launcher is not ready for a booster";
+        return false;
+    }
+    bar->OfferForShot(booster);
+    const Vector2 slot = gun_->cam->WorldToScreenPoint(bar->boosterSlot->transform.position());
+    host_->PointerDown(slot);
+    host_->Step();
+    host_->PointerUp(slot);
+    host_->Step();
+    if (!WaitFor([&] { return bullet_->type == booster && !gun_->isSwitchingBooster; }, 3.f)) {
+        refused = "the booster was not thrown into the launcher";
+        return false;
+    }
+    return true;
+}
+
+std::vector<board::Vec2> Simulation::OccupiedCells() const {
+    std::vector<board::Vec2> out;
+    for (std::int32_t r = 0; r < board_->row; ++r)
+        for (std::int32_t c = 0; c < board_->col; ++c)
+            if (board_->At(r, c)) out.push_back({r, c});
+    return out;
+}
+
 // Press on the aim ray above the launcher, drag outwards along it and release; the
-// launcher's input gate decides whether that throws.
-bool Simulation::Aim(const SimShot& shot, std::string& refused) {
+// launcher's input gate decides whether that throws. A booster's preview is read just
+// before the release.
+bool Simulation::Aim(const SimShot& shot, std::string& refused,
+                     std::vector<board::Vec2>* previewed) {
     const engine::Camera& cam = *gun_->cam;
     const Vector2 origin = gun_->gunUIPos;
     const Vector2 originWorld = cam.ScreenToWorldPoint(origin);
@@ -356,6 +393,7 @@ bool Simulation::Aim(const SimShot& shot, std::string& refused) {
         host_->PointerMove(press + (release - press) * (static_cast<float>(i) / 4.f));
         host_->Step();
     }
+    if (previewed) *previewed = board_->SelectedCells();
     host_->PointerUp(release);
     host_->Step();
     const float wait = (gun_->mainCharCtr ? gun_->mainCharCtr->throwBallTime : 0.35f) + 0.5f;
@@ -383,6 +421,8 @@ bool Simulation::PlayShot(const SimShot& shot, Json& report, std::string& error)
             break;
     }
     if (shot.swap) asked["swap"] = true;
+    if (board::IsSpecialBooster(shot.booster))
+        asked["booster"] = std::string(board::GameController::BoosterName(shot.booster));
     report["shot"] = asked;
 
     // A player waits for a spinning board to slow down enough to aim at it.
@@ -405,6 +445,8 @@ bool Simulation::PlayShot(const SimShot& shot, Json& report, std::string& error)
     const BubbleColor color = bullet_->bulletData.color;
     std::string refused;
     bool fired = false;
+    std::vector<board::Vec2> previewed;
+    std::vector<board::Vec2> before;
     if (shot.aim == SimShot::Aim::Cell) {
         const board::Vec2 c = shot.cell;
         if (!board_->InGrid(c.R, c.C))
@@ -414,13 +456,26 @@ bool Simulation::PlayShot(const SimShot& shot, Json& report, std::string& error)
             refused = "cell (" + std::to_string(c.R) + ", " + std::to_string(c.C) + ") is taken";
         else if (!gun_->IsPlayable())
             refused = "the launcher is not ready";
-        // The bubble flies straight to the cell and lands through the bullet's own path.
-        if (refused.empty()) {
-            fired = bullet_->ShootAtCell(c);
-            if (!fired) refused = "the launcher refused the cell";
+    }
+    if (refused.empty() && board::IsSpecialBooster(shot.booster))
+        TakeBooster(shot.booster, refused);
+    // A booster left in the launcher by a shot that did not fire goes with this one.
+    const board::BulletType firedType = bullet_->type;
+    const bool booster = board::IsSpecialBooster(firedType);
+    if (refused.empty() && booster) before = OccupiedCells();
+    if (refused.empty() && shot.aim == SimShot::Aim::Cell) {
+        const board::Vec2 c = shot.cell;
+        if (booster) {
+            // What the launcher would mark while aiming at the cell.
+            bullet_->PreviewBooster(board_->GetWorldPos(c.R, c.C));
+            previewed = board_->SelectedCells();
+            gun_->ResetDirectLine(false);
         }
-    } else {
-        fired = Aim(shot, refused);
+        // The bubble flies straight to the cell and lands through the bullet's own path.
+        fired = bullet_->ShootAtCell(c);
+        if (!fired) refused = "the launcher refused the cell";
+    } else if (refused.empty()) {
+        fired = Aim(shot, refused, booster ? &previewed : nullptr);
     }
     report["played"] = fired;
     if (!fired) {
@@ -441,6 +496,16 @@ bool Simulation::PlayShot(const SimShot& shot, Json& report, std::string& error)
         it = it->second.first == &rec ? falling_.erase(it) : std::next(it);
     Json body = ShotJson(rec);
     for (auto it = body.begin(); it != body.end(); ++it) report[it.key()] = *it;
+    if (booster) {
+        report["booster"] = std::string(board::GameController::BoosterName(firedType));
+        Json marked = Json::array();
+        for (board::Vec2 cell : previewed) marked.push_back(CellJson(cell));
+        report["previewed"] = marked;
+        Json cleared = Json::array();
+        for (board::Vec2 cell : before)
+            if (!board_->At(cell.R, cell.C)) cleared.push_back(CellJson(cell));
+        report["cleared"] = cleared;
+    }
     Json status = Status();
     for (auto it = status.begin(); it != status.end(); ++it) report[it.key()] = *it;
     if (!rested) {

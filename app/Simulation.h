@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/BubbleType.h"
+#include "board/BulletTypes.h"
 #include "board/Vec2.h"
 #include "engine/core/Math.h"
 
@@ -39,6 +40,8 @@ struct SimShot {
     board::Vec2 cell{};
     /// Swap the loaded and the next bubble (a tap below the launcher) before the shot.
     bool swap = false;
+    /// A booster granted for this shot and fired with its aim (Normal: an ordinary shot).
+    board::BulletType booster = board::BulletType::Normal;
 };
 
 struct SimulationOptions {
@@ -67,7 +70,8 @@ bool IsSimulationCommand(int argc, char** argv);
 /// (or the shots file and its field).
 bool ParseSimulationArgs(int argc, char** argv, SimulationOptions& out, std::string& error);
 /// Parses a --shots text: shots separated by ';', each "angle=A", "dir=X,Y",
-/// "target=X,Y" or "cell=R,C", optionally prefixed by "swap+".
+/// "target=X,Y" or "cell=R,C", optionally prefixed by "swap+" and by
+/// "booster=fireball+" (or rainbow, shuriken).
 bool ParseShotList(const std::string& text, std::vector<SimShot>& out, std::string& error);
 /// Parses a shots file: a JSON array of shots, or an object with "shots" (and optionally
 /// "colors"); `name` is used in messages.

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/GameDefine.h"
+#include "board/GameController.h"
 #include "engine/resources/Json.h"
 #include "engine/resources/JsonFields.h"
 #include "engine/resources/Resources.h"
@@ -70,6 +71,16 @@ std::optional<BubbleColor> ColorNamed(std::string name) {
 }
 
 const char* kColorHelp = "Blue, Cyan, Green, Red, Purple, Pink, Yellow";
+const char* kBoosterHelp = "rainbow, shuriken or fireball";
+
+std::optional<board::BulletType> BoosterNamed(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (board::BulletType t :
+         {board::BulletType::Rainbow, board::BulletType::Shuriken, board::BulletType::Fireball})
+        if (board::GameController::BoosterName(t) == name) return t;
+    return std::nullopt;
+}
 
 bool ValidDirection(Vector2 d) {
     return std::isfinite(d.x) && std::isfinite(d.y) && d.sqrMagnitude() > 1e-12f;
@@ -77,12 +88,14 @@ bool ValidDirection(Vector2 d) {
 
 // One shot of a shots file.
 bool ShotFromJson(const JsonField& j, SimShot& shot) {
-    if (!j.ExpectObject() || !j.OnlyMembers({"angle", "dir", "target", "cell", "swap"}))
+    if (!j.ExpectObject() || !j.OnlyMembers({"angle", "dir", "target", "cell", "swap", "booster"}))
         return false;
     const JsonField angle = j["angle"], dir = j["dir"], target = j["target"], cell = j["cell"];
     if (int(angle.exists()) + int(dir.exists()) + int(target.exists()) + int(cell.exists()) != 1)
         return j.Fail("needs exactly one of angle, dir, target or cell");
     j["swap"].Read(shot.swap);
+    if (const JsonField booster = j["booster"]; booster.exists())
+        booster.ReadName(shot.booster, BoosterNamed, "a booster", kBoosterHelp);
     if (angle.exists()) {
         shot.aim = SimShot::Aim::Angle;
         angle.Read(shot.angle);
@@ -151,10 +164,13 @@ std::string SimulationUsage() {
            "  --shots SHOTS        shots separated by ';': angle=DEG (from straight up,\n"
            "                       positive right), dir=X,Y, target=X,Y (world point) or\n"
            "                       cell=ROW,COL (flies straight to that cell); prefix swap+\n"
-           "                       to swap the loaded and the next bubble first\n"
+           "                       to swap the loaded and the next bubble first, and\n"
+           "                       booster=fireball+ (rainbow+, shuriken+) to fire that\n"
+           "                       booster with the aim that follows\n"
            "  --shots-file FILE    the shots as JSON: [{\"angle\": 10}, {\"swap\": true,\n"
-           "                       \"cell\": [6, 4]}, ...] or {\"shots\": [...], \"colors\": "
-           "[...]}\n"
+           "                       \"cell\": [6, 4]}, {\"booster\": \"fireball\", \"cell\": [3, "
+           "5]},\n"
+           "                       ...] or {\"shots\": [...], \"colors\": [...]}\n"
            "  --colors LIST        colours the queue deals first, in order (e.g. Red,Red,Blue)\n"
            "  --seed S             seed of the game's random numbers (default 0)\n"
            "  --content-dir DIR    folder of the game's data\n"
@@ -199,6 +215,22 @@ bool ParseShotList(const std::string& text, std::vector<SimShot>& out, std::stri
         if (s.rfind("swap+", 0) == 0) {
             shot.swap = true;
             s.remove_prefix(5);
+        }
+        if (s.rfind("booster=", 0) == 0) {
+            const auto plus = s.find('+');
+            const std::string name(s.substr(8, plus == std::string_view::npos ? s.npos : plus - 8));
+            const std::optional<board::BulletType> booster = BoosterNamed(name);
+            if (!booster) {
+                error = where + ": '" + name + "' is not a booster (" + kBoosterHelp + ")";
+                return false;
+            }
+            if (plus == std::string_view::npos) {
+                error = where + ": booster=" + name + " needs an aim after it (booster=" + name +
+                        "+angle=DEG, ...)";
+                return false;
+            }
+            shot.booster = *booster;
+            s.remove_prefix(plus + 1);
         }
         const auto eq = s.find('=');
         if (eq == std::string_view::npos) {

@@ -405,9 +405,20 @@ void Bubble::ChangeGroupBubbleToRandomColor(const std::vector<BubbleColor>& list
 
 // --- leaving the board -------------------------------------------------------------
 
+void Bubble::RemoveBorderRotate() {
+    for (engine::GameObject* marker : borderRotate) {
+        if (PoolObj::instance)
+            PoolObj::instance->SetObj(marker);
+        else
+            marker->SetActive(false);
+    }
+    borderRotate.clear();
+}
+
 void Bubble::ReturnToPool() {
     status = BubbleStatus::Deactive;
     ++generation;
+    RemoveBorderRotate();
     StopCoroutine(push_);
     running = false;
     // A collected buddy gave its decoration away; the pool hands bubbles out by ID, so it

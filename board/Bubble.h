@@ -78,6 +78,10 @@ public:
 
     /// Animated decoration (pooled) drawn instead of the picture when the record asks.
     engine::GameObject* animObject = nullptr;
+    /// Booster preview markers attached to the bubble (pooled RotateBorder objects).
+    std::vector<engine::GameObject*> borderRotate;
+    /// Gives the preview markers back to the pool.
+    void RemoveBorderRotate();
     /// Marker child (pooled): number, shield or iron cage.
     engine::GameObject* childObject = nullptr;
     PoolItem childObjectKind = PoolItem::None;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,9 @@ public:
     /// Called with the message when set-up fails (after it was logged and shown), so that
     /// the host can take the player somewhere safe.
     static inline std::function<void(const std::string&)> onLoadError;
+    /// Told of every booster that lands on the board (after its use is logged), with the
+    /// board's level and the booster's name ("rainbow", "shuriken", "fireball").
+    static inline std::function<void(std::int32_t level, std::string_view name)> onUseBooster;
 
     // Level.
     std::int32_t mapID = 0;
@@ -301,6 +305,24 @@ public:
     void RainbowBoosterHandle(Vec2 cell, bool& shootSucces, const BubbleData& bulletData);
     void ShurikenBoosterHandle(Vec2 cell);
     void FireballBoosterHandle(std::int32_t r, std::int32_t c);
+    /// The name a booster is logged under ("rainbow", "shuriken", "fireball"; "" otherwise).
+    static std::string_view BoosterName(BulletType type);
+
+    // Booster previews: the bubbles a booster landing in `cell` would hit get markers.
+    /// Bubbles marked by the rainbow preview.
+    std::vector<Bubble*> listBubblesRainbow;
+    /// Markers of the shuriken preview (not attached to bubbles).
+    std::vector<engine::GameObject*> listObjBoostSelected;
+    void SetSelectedRainBow(Vec2 cell);
+    void SetSelectedFireball(Vec2 cell);
+    void SetSelectedShuriken(Vec2 cell);
+    /// Every bubble on the board gives its attached markers back to the pool.
+    void ResetSelectedBubbles();
+    /// The shuriken markers go back to the pool.
+    void ResetSelectedShuriken();
+    /// The cells the markers of the current previews stand in, in the order they were
+    /// placed (a large bubble's cells each when it shows a marker per cell).
+    std::vector<Vec2> SelectedCells() const;
 
     // Reactions of obstacles and per-turn kinds.
     /// The first Bog beside the shot takes it; true when it did.
@@ -483,6 +505,22 @@ private:
     engine::Routine PulseRoutine(Bubble* bubble);
     engine::Routine PlasterAppearRoutine(Bubble* plaster);
     engine::Routine CrossFadeRoutine(Bubble* bubble, std::uint32_t generation);
+    engine::Routine ShurikenRoutine(Vec2 cell, std::vector<Vec2> path);
+    /// Tells onUseBooster that a booster of `type` landed.
+    void ReportBoosterUse(BulletType type);
+
+    /// The bubbles reached from `from` through Active bubbles of `color` (the start cell
+    /// itself when it holds one); a Gold joins without extending the fill when `goldJoins`.
+    void CollectColorGroup(Vec2 from, BubbleColor color, bool goldJoins, std::vector<Bubble*>& out);
+    /// A preview marker at the world point of (r, c), attached to `owner` when given.
+    engine::GameObject* TakeMarker(Vec2 cell, Bubble* owner);
+    /// Where each preview marker stands; attached markers go with ResetSelectedBubbles,
+    /// the others with ResetSelectedShuriken.
+    struct MarkedCell {
+        Vec2 cell{};
+        bool attached = false;
+    };
+    std::vector<MarkedCell> markedCells_;
 
     Grid2D<std::uint32_t> stamp_;
     std::uint32_t stampId_ = 0;

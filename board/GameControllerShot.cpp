@@ -238,15 +238,12 @@ void GameController::InsertBullet(BulletType bulletType, Vec2 cell, const Bubble
     if (bulletType != BulletType::Normal) {
         switch (bulletType) {
             case BulletType::Rainbow:
-                base::EventTracking::LogEventUseBooster(mapID, "rainbow");
                 RainbowBoosterHandle(cell, shootSuccess, bulletData);
                 break;
             case BulletType::Shuriken:
-                base::EventTracking::LogEventUseBooster(mapID, "shuriken");
                 ShurikenBoosterHandle(cell);
                 break;
             case BulletType::Fireball:
-                base::EventTracking::LogEventUseBooster(mapID, "fireball");
                 FireballBoosterHandle(cell.R, cell.C);
                 break;
             default:
@@ -254,6 +251,8 @@ void GameController::InsertBullet(BulletType bulletType, Vec2 cell, const Bubble
                 FinishShoot(0.f, cell);
                 break;
         }
+        // Then the use is logged (analytics) and told to the listener.
+        ReportBoosterUse(bulletType);
         UpdatePlasterBubbles();
         return;
     }
@@ -785,15 +784,5 @@ engine::Routine GameController::CloudCheckRoutine(Bubble* cloud, float delay) {
 
 // --- parts that join with later issues -------------------------------------------------
 
-// Until the boosters' effects exist a booster shot only ends the turn.
-void GameController::RainbowBoosterHandle(Vec2 cell, bool&, const BubbleData&) {
-    FinishShoot(0.f, cell);
-}
-void GameController::ShurikenBoosterHandle(Vec2 cell) {
-    FinishShoot(0.f, cell);
-}
-void GameController::FireballBoosterHandle(std::int32_t r, std::int32_t c) {
-    FinishShoot(0.f, {r, c});
-}
 
 }  // namespace board

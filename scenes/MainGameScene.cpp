@@ -37,6 +37,7 @@
 #include "shooter/LauncherScene.h"
 #include "shooter/LevelBackdrop.h"
 #include "shooter/SafeAreaCanvas.h"
+#include "shooter/MoveBonus.h"
 
 namespace scenes {
 namespace {
@@ -142,7 +143,10 @@ void BuildMainGameScene(engine::Scene& scene, MainGameSetup setup) {
     effects->bubbleManager = catalogue;
 
     auto* pool = scene.CreateObject("PoolObj")->AddComponent<board::PoolObj>(
-        board::DefaultPoolTable(board::DecoratePoolItem),
+        board::DefaultPoolTable([](board::PoolItem item, engine::GameObject& obj) {
+            board::DecoratePoolItem(item, obj);
+            if (item == board::PoolItem::MoveBonusEffect) shooter::MoveBonus::Decorate(obj);
+        }),
         [](engine::Transform* parent) {
             const board::BubbleTuning tuning = board::BubbleManager::Instance
                                                    ? board::BubbleManager::Instance->tuning

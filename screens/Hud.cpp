@@ -12,6 +12,7 @@
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
+#include "screens/BoosterAdsController.h"
 #include "screens/EndCard.h"
 #include "screens/HudArt.h"
 #include "screens/MoveCounter.h"
@@ -200,6 +201,7 @@ void BuildHud(engine::Scene& scene, const HudValues& values) {
     inGame->endCard = EndCard::Build(scene);
 
     MoveCounter::Attach(LauncherOf(scene), values);
+    BoosterAdsController::Build(scene);
 }
 
 }  // namespace screens

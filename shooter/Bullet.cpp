@@ -20,6 +20,7 @@
 #include "engine/runtime/Transform.h"
 #include "shooter/AimMath.h"
 #include "shooter/BoardContact.h"
+#include "shooter/BoosterBar.h"
 #include "shooter/BulletPreload.h"
 #include "shooter/GunController.h"
 #include "shooter/MainCharController.h"
@@ -147,7 +148,47 @@ void Bullet::PreCheckTarget(Vector2 directBall) {
     Vector2 d = directBall;
     NextStep(p, d, previewPath_);
     previewPath_.push_back(p);
+    if (board::IsSpecialBooster(type)) PreviewBooster(p);
     if (gunCtr) gunCtr->SetDotPath(previewPath_, bulletData.color, type);
+}
+
+void Bullet::PreviewBooster(Vector2 p) {
+    if (!gameCtr) return;
+    const bool fireball = type == board::BulletType::Fireball;
+    if (!IsHaveNearCell(*gameCtr, p)) {
+        // The board's marking stays as it was.
+        if (bShadow) bShadow->gameObject().SetActive(false);
+        if (bShadowFireball) bShadowFireball->gameObject().SetActive(false);
+        return;
+    }
+    if (bShadow && !bShadow->gameObject().activeSelf()) bShadow->gameObject().SetActive(true);
+    if (fireball && bShadowFireball && !bShadowFireball->gameObject().activeSelf())
+        bShadowFireball->gameObject().SetActive(true);
+    const board::Vec2 cell = GetFreeGridInRadius(*gameCtr, p);
+    const Vector2 w = gameCtr->GetWorldPos(cell.R, cell.C);
+    if (bShadow) bShadow->SetPosition(w);
+    if (fireball && bShadowFireball) {
+        bShadowFireball->SetPosition(w);
+        bShadowFireball->SetLocalRotation(gameCtr->mapEuler);
+    }
+    if (cell == vTarget) return;
+    vTarget = cell;
+    switch (type) {
+        case board::BulletType::Rainbow:
+            gameCtr->ResetSelectedBubbles();
+            gameCtr->SetSelectedRainBow(cell);
+            break;
+        case board::BulletType::Fireball:
+            gameCtr->ResetSelectedBubbles();
+            gameCtr->SetSelectedFireball(cell);
+            break;
+        case board::BulletType::Shuriken:
+            gameCtr->ResetSelectedShuriken();
+            gameCtr->SetSelectedShuriken(cell);
+            break;
+        default:
+            break;
+    }
 }
 
 // --- flight ----------------------------------------------------------------------
@@ -270,6 +311,7 @@ void Bullet::StopRun(board::Vec2 cell, Vector2 lastDirect, bool isHaveTarget, Ve
     if (GameManager::eMode == ModeGame::Buddy_Middle &&
         GameState::state == GameState::State::Ingame && gameCtr->InGrid(cell.R, cell.C))
         gameCtr->RotateMap(cell, lastDirect, gameCtr->localPos(cell.R, cell.C));
+    if (gunCtr && gunCtr->boosterBar) gunCtr->boosterBar->RefillBoosterBar(1);
 }
 
 void Bullet::StopRun() {
@@ -335,6 +377,25 @@ void Bullet::SetSpriteData(const board::BubbleData& data) {
                                   : data.sprite;
     bulletRender->sprite = engine::Sprite::Named(name, board::art::BubbleArt::kPixelsPerUnit);
     bulletRender->SetEnabled(true);
+}
+
+void Bullet::SetSpecialBullet(board::BulletType newType, bool addChild, bool playSound) {
+    type = newType;
+    if (dataDict.empty()) SetData();
+    const auto it = dataDict.find(newType);
+    if (addChild && it != dataDict.end() && board::PoolObj::instance) {
+        if (child) RemoveChild();
+        child = board::PoolObj::instance->GetObj(it->second.typeChild);
+        if (child) {
+            child->transform.SetParent(&transform(), false);
+            child->transform.SetLocalPosition({0.f, 0.f});
+            child->transform.SetLocalScale(1.f);
+            // Only the booster's visual shows.
+            if (bulletRender) bulletRender->SetEnabled(false);
+        }
+    }
+    if (playSound) base::PlaySound(base::TypeAudio::Eff_BoosterActive);
+    Reset();
 }
 
 void Bullet::RemoveChild() {

@@ -73,11 +73,18 @@ public:
     float timeShake = 0.f;
     board::BulletState state = board::BulletState::Stop;
     board::BulletType type = board::BulletType::Normal;
-    std::vector<BulletData> listBulletDatas;
+    /// The booster visuals: the booster bar's items.
+    std::vector<BulletData> listBulletDatas{
+        {"Rainbow", board::BulletType::Rainbow, board::PoolItem::BoosterRainbow},
+        {"Shuriken", board::BulletType::Shuriken, board::PoolItem::BoosterShuriken},
+        {"Fireball", board::BulletType::Fireball, board::PoolItem::BoosterFireball}};
     std::map<board::BulletType, BulletData> dataDict;
     /// Flight trails, in the order blue, cyan, green, pink, purple, red, yellow, special.
     std::array<engine::GameObject*, 8> effectBulletTrail{};
-    board::Vec2 vTarget{};
+    /// The cell the board's booster marking was last set for; kNoTarget once the
+    /// marking was cleared, so that the next aim marks again.
+    board::Vec2 vTarget = kNoTarget;
+    static constexpr board::Vec2 kNoTarget{-1, -1};
     board::GameController* gameCtr = nullptr;
     GunController* gunCtr = nullptr;
 
@@ -89,6 +96,9 @@ public:
     /// the bottom stops it; `pos` and `unitDirect` end as the stop point and last direction.
     void NextStep(engine::Vector2& pos, engine::Vector2& unitDirect,
                   std::vector<engine::Vector2>& listPath) const;
+    /// The landing marker and the board's marking for a booster whose path stops at `p`
+    /// (the board is marked again only when the landing cell changed).
+    void PreviewBooster(engine::Vector2 p);
     /// Never flatter than 10 degrees above the horizontal.
     static engine::Vector2 FixHorizontial(engine::Vector2 unitDirect);
 
@@ -113,6 +123,9 @@ public:
     // Look.
     /// Loads an ordinary bubble of `data`.
     void SetSpriteData(const board::BubbleData& data);
+    /// Turns the loaded bubble into a booster bullet of `newType`, showing the booster's
+    /// visual instead of the bubble when `addChild`; its colour data stays.
+    void SetSpecialBullet(board::BulletType newType, bool addChild, bool playSound);
     /// Gives a booster's visual back to the pool.
     void RemoveChild();
     /// Back into the character's hand.

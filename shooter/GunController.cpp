@@ -19,6 +19,7 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Transform.h"
 #include "shooter/AimMath.h"
+#include "shooter/BoosterBar.h"
 #include "shooter/Bullet.h"
 #include "shooter/BulletPreload.h"
 #include "shooter/MainCharController.h"
@@ -246,6 +247,13 @@ bool GunController::TouchStateMachine() {
 void GunController::ReleaseRules() {
     const engine::PointerState& pointer = engine::Input::pointer();
     if (!pointer.up) return;
+    if (preTriggerBooster && boosterBar && boosterBar->BoosterReady() &&
+        IsBoosterTriggerArea(pointer.position)) {
+        ResetDirectLine(true);
+        preTriggerBooster = false;
+        boosterBar->UseAdsBooster();
+        return;
+    }
     if (firstPressPos.y < gunUIPos.y && pointer.position.y < gunUIPos.y) {
         SwapBubble();
         ResetDirectLine(false);
@@ -392,6 +400,11 @@ void GunController::ResetDirectLine(bool keepAiming) {
         if (bullet->bShadow) bullet->bShadow->gameObject().SetActive(false);
         if (bullet->type == board::BulletType::Fireball && bullet->bShadowFireball)
             bullet->bShadowFireball->gameObject().SetActive(false);
+        if (board::IsSpecialBooster(bullet->type) && gameCtr) {
+            gameCtr->ResetSelectedBubbles();
+            gameCtr->ResetSelectedShuriken();
+            bullet->vTarget = Bullet::kNoTarget;
+        }
     }
     firstState = FirstTouchState::None;
     if (!keepAiming && mainCharCtr) mainCharCtr->StopAiming();

@@ -30,6 +30,7 @@ namespace shooter {
 
 class BoxAnimController;
 class Bullet;
+class IBoosterBar;
 class BulletPreload;
 class MainCharController;
 class SwapperCharController;
@@ -88,6 +89,8 @@ public:
     bool gunInited = false;
     bool preTriggerBooster = false;
     board::GameController* gameCtr = nullptr;
+    /// The booster bar beside the launcher (null below the levels that have one).
+    IBoosterBar* boosterBar = nullptr;
 
     // The swap's fields (the next-bubble queue uses them).
     engine::Transform* bulletPreloadTr = nullptr;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "base/GameDefine.h"
 #include "board/Bubble.h"
@@ -168,6 +169,19 @@ Bullet* BuildBullet(engine::Scene& scene, engine::Transform& gun, const Launcher
     return bullet;
 }
 
+// A landing marker of booster shots, hidden until a booster is aimed.
+engine::Transform* BuildMarker(engine::Scene& scene, const char* name, const std::string& texture,
+                               float scale, engine::Color tint) {
+    engine::GameObject* obj = scene.CreateObject(name);
+    obj->transform.SetLocalScale(scale);
+    auto* sprite = obj->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = engine::Sprite::Named(texture, BubbleArt::kPixelsPerUnit);
+    sprite->color = tint;
+    sprite->SetSortingLayer("Effect");
+    obj->SetActive(false);
+    return &obj->transform;
+}
+
 // The wooden stand under the character, with its shadow.
 void PaintBase(engine::Texture& t) {
     namespace paint = engine::paint;
@@ -233,6 +247,14 @@ GunController* BuildLauncher(engine::Scene& scene, board::PoolObj* pool,
     gun->bullet = BuildBullet(scene, gunObject->transform, values);
     gun->bulletTr = &gun->bullet->transform();
     gun->bullet->gunCtr = gun;
+    gun->bullet->bShadow = BuildMarker(
+        scene, "BoosterShadow", BubbleArt::DecorationTexture(board::art::Decoration::NoMatch), 1.1f,
+        {1.f, 0.9f, 0.45f, 0.95f});
+    // Drawn around the two rings a fireball reaches; it turns with a rotating board.
+    gun->bullet->bShadowFireball =
+        BuildMarker(scene, "BoosterShadowFireball",
+                    BubbleArt::DecorationTexture(board::art::Decoration::RotateBorder), 1.3f,
+                    {1.f, 0.55f, 0.2f, 0.9f});
 
     BulletPreload* preload = BulletPreload::Build(gunObject->transform, preloadValues);
     gun->bulletPreload = preload;

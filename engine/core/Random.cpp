@@ -7,10 +7,12 @@ struct State {
     std::uint64_t s[4];
 };
 State& Gen() {
-    static State st = [] {
-        State x{};
-        return x;
-    }();
+    static State st{};
+    return st;
+}
+// The second sequence, for draws that must leave the game's own sequence as it is.
+State& ApartGen() {
+    static State st{};
     return st;
 }
 std::uint64_t SplitMix(std::uint64_t& x) {
@@ -19,22 +21,16 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t Rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 bool& Seeded() {
     static bool seeded = false;
     return seeded;
 }
-}  // namespace
 
-void Random::InitState(std::uint64_t seed) {
-    std::uint64_t x = seed;
-    for (auto& w : Gen().s) w = SplitMix(x);
-    Seeded() = true;
-}
-
-std::uint64_t Random::Next() {
-    if (!Seeded()) InitState(0);
-    auto& s = Gen().s;
+std::uint64_t NextOf(State& state) {
+    auto& s = state.s;
     std::uint64_t result = Rotl(s[1] * 5, 7) * 9;
     std::uint64_t t = s[1] << 17;
     s[2] ^= s[0];
@@ -46,7 +42,7 @@ std::uint64_t Random::Next() {
     return result;
 }
 
-int Random::Range(int minInclusive, int maxExclusive) {
+int RangeOf(State& state, int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) -
                                                     static_cast<std::int64_t>(minInclusive));
@@ -54,9 +50,33 @@ int Random::Range(int minInclusive, int maxExclusive) {
     std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t r;
     do {
-        r = Next();
+        r = NextOf(state);
     } while (r >= limit);
     return static_cast<int>(minInclusive + static_cast<std::int64_t>(r % span));
+}
+
+}  // namespace
+
+void Random::InitState(std::uint64_t seed) {
+    std::uint64_t x = seed;
+    for (auto& w : Gen().s) w = SplitMix(x);
+    for (auto& w : ApartGen().s) w = SplitMix(x);
+    Seeded() = true;
+}
+
+std::uint64_t Random::Next() {
+    if (!Seeded()) InitState(0);
+    return NextOf(Gen());
+}
+
+int Random::Range(int minInclusive, int maxExclusive) {
+    if (!Seeded()) InitState(0);
+    return RangeOf(Gen(), minInclusive, maxExclusive);
+}
+
+int Random::RangeApart(int minInclusive, int maxExclusive) {
+    if (!Seeded()) InitState(0);
+    return RangeOf(ApartGen(), minInclusive, maxExclusive);
 }
 
 float Random::value() {

@@ -18,6 +18,11 @@ struct Random {
     static float value();
     /// The raw 64-bit draw.
     static std::uint64_t Next();
+    /// As Range, from a second sequence that InitState seeds along with the first: for
+    /// draws of the interface (which booster the bar offers) that must not shift the
+    /// game's own sequence, so that the board and the queue play the same with or
+    /// without them.
+    static int RangeApart(int minInclusive, int maxExclusive);
 };
 
 }  // namespace engine

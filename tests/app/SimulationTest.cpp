@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -38,6 +39,15 @@ std::string Cell(int id, int x, int y) {
 std::string Level(const std::string& bubbles, int steps = 20, const std::string& targets = "{}") {
     return R"({"id": 1, "steps_num": )" + std::to_string(steps) + R"(, "target_bubbles": )" +
            targets + R"(, "target_scores": [100, 200, 300], "bubbles": [)" + bubbles + "]}";
+}
+
+// Three full rows of blue.
+std::string BlueRows() {
+    std::string bubbles;
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 0; x < ((y - 1) % 2 == 0 ? 11 : 10); ++x)
+            bubbles += (bubbles.empty() ? "" : ", ") + Cell(1, x, y);
+    return bubbles;
 }
 
 struct Result {
@@ -128,6 +138,8 @@ TEST_F(SimulationTest, BadArgumentsAreRefusedWithAMessageNamingThem) {
         {{"--level", "1", "--shots-file", notJson}, notJson},
         {{"--level", "1", "--frames", "3"}, "unknown option '--frames'"},
         {{"--level", "1", "--shots"}, "missing value after --shots"},
+        {{"--level", "1", "--shots", "booster=laser+angle=5"}, "'laser' is not a booster"},
+        {{"--level", "1", "--shots", "booster=fireball"}, "needs an aim after it"},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -162,7 +174,7 @@ TEST_F(SimulationTest, ABadShotsFileIsRefusedNamingTheFileAndTheField) {
         {R"({"shots": [{"angle": 1, "cell": [1, 1]}]})",
          "shots[0]: needs exactly one of angle, dir, target or cell"},
         {R"({"shots": [{"spin": 3}]})",
-         "shots[0].spin: unknown field (use angle, dir, target, cell, swap)"},
+         "shots[0].spin: unknown field (use angle, dir, target, cell, swap, booster)"},
         {R"(7)", "expected an array of shots or {\"shots\": [...]}"},
         {R"({"shot": []})", "shot: unknown field (use shots, colors)"},
         {R"({"colors": ["Red"]})", "shots: missing"},
@@ -210,6 +222,80 @@ TEST_F(SimulationTest, AShotsFileGivesItsShotsAndColours) {
     EXPECT_FLOAT_EQ(options.shots[2].point.x, 0.5f);
     EXPECT_EQ(options.shots[3].aim, app::SimShot::Aim::Target);
     EXPECT_FLOAT_EQ(options.shots[3].point.y, 9.f);
+}
+
+TEST_F(SimulationTest, BoosterShotsAreReadFromTheShotListAndTheShotsFile) {
+    const std::string file = Write("boosters.json", R"([{"booster": "fireball", "cell": [3, 5]},
+        {"booster": "Rainbow", "angle": 4}, {"angle": 1}])");
+    const std::string bad = Write("bad-booster.json", R"([{"booster": "laser", "angle": 4}])");
+    app::SimulationOptions options;
+    std::string error;
+    ASSERT_TRUE(app::ParseShotsJson(R"([{"booster": "fireball", "cell": [3, 5]},
+        {"booster": "Rainbow", "angle": 4}, {"angle": 1}])",
+                                    file, options, error))
+        << error;
+    ASSERT_EQ(options.shots.size(), 3u);
+    EXPECT_EQ(options.shots[0].booster, board::BulletType::Fireball);
+    EXPECT_EQ(options.shots[0].aim, app::SimShot::Aim::Cell);
+    EXPECT_EQ(options.shots[1].booster, board::BulletType::Rainbow);
+    EXPECT_EQ(options.shots[2].booster, board::BulletType::Normal);
+    EXPECT_FALSE(app::ParseShotsJson(R"([{"booster": "laser", "angle": 4}])", bad, options, error));
+    EXPECT_NE(error.find(bad + ": [0].booster"), std::string::npos) << error;
+
+    std::vector<app::SimShot> list;
+    ASSERT_TRUE(app::ParseShotList("swap+booster=shuriken+cell=2,4;angle=3", list, error)) << error;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_TRUE(list[0].swap);
+    EXPECT_EQ(list[0].booster, board::BulletType::Shuriken);
+    EXPECT_EQ(list[0].aim, app::SimShot::Aim::Cell);
+    EXPECT_EQ(list[1].booster, board::BulletType::Normal);
+}
+
+// Three full rows of blue; the boosters land below them.
+TEST_F(SimulationTest, ABoosterShotReportsWhatItPreviewedAndClearedAndUsesNoMove) {
+    const std::string level = Write("boosters.json", Level(BlueRows(), 10, R"({"type_3": 1})"));
+    const Result r = Simulate({"--level-file", level, "--colors", "Red,Green", "--shots",
+                               "booster=shuriken+cell=3,4;booster=fireball+angle=-10;angle=20"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json& shuriken = r.json["shots"][0];
+    ASSERT_TRUE(shuriken["played"].get<bool>()) << shuriken.dump(2);
+    EXPECT_EQ(shuriken["booster"], "shuriken");
+    EXPECT_EQ(shuriken["shot"]["booster"], "shuriken");
+    EXPECT_EQ(shuriken["movesLeft"], 10);
+    const Json column = Json::parse(R"([{"row": 2, "col": 4}, {"row": 1, "col": 4},
+                                        {"row": 0, "col": 4}])");
+    EXPECT_EQ(shuriken["previewed"], column);
+    EXPECT_EQ(shuriken["cleared"].size(), 3u) << shuriken["cleared"].dump();
+    EXPECT_EQ(shuriken["popped"].size(), 3u);
+
+    const Json& fireball = r.json["shots"][1];
+    ASSERT_TRUE(fireball["played"].get<bool>()) << fireball.dump(2);
+    EXPECT_EQ(fireball["booster"], "fireball");
+    EXPECT_EQ(fireball["movesLeft"], 10);
+    EXPECT_FALSE(fireball["previewed"].empty());
+    for (const Json& c : fireball["previewed"])
+        EXPECT_NE(std::find(fireball["cleared"].begin(), fireball["cleared"].end(), c),
+                  fireball["cleared"].end())
+            << c.dump() << " was marked but not cleared";
+
+    const Json& ordinary = r.json["shots"][2];
+    EXPECT_FALSE(ordinary.contains("booster"));
+    EXPECT_FALSE(ordinary.contains("previewed"));
+    EXPECT_EQ(ordinary["movesLeft"], 9) << "the first bubble of the queue after the boosters";
+}
+
+TEST_F(SimulationTest, ABoosterThatWasNotFiredGoesWithTheNextShotAndIsReportedThere) {
+    const std::string level = Write("left.json", Level(BlueRows(), 10, R"({"type_3": 1})"));
+    const Result r = Simulate({"--level-file", level, "--shots",
+                               "booster=fireball+cell=40,0;booster=shuriken+angle=100;angle=3"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json& shots = r.json["shots"];
+    EXPECT_FALSE(shots[0]["played"].get<bool>());
+    EXPECT_NE(shots[0]["reason"].get<std::string>().find("outside the grid"), std::string::npos);
+    EXPECT_FALSE(shots[1]["played"].get<bool>()) << "the aim points below the launcher";
+    EXPECT_TRUE(shots[2]["played"].get<bool>());
+    EXPECT_EQ(shots[2]["booster"], "shuriken") << "the booster stayed in the launcher";
+    EXPECT_EQ(shots[2]["movesLeft"], 10);
 }
 
 TEST_F(SimulationTest, ABadLevelFileGivesAMessageAndAFailingExit) {
