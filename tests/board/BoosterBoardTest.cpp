@@ -185,7 +185,7 @@ TEST_F(BoosterBoardTest, AFireballClearsTwoRingsSparingIronAndRotateBuddiesAndSe
 
     EXPECT_EQ(scene.KindAt({3, 6}), BubbleType::IronBuddy);
     EXPECT_EQ(scene.KindAt({4, 7}), BubbleType::RotateBuddy);
-    EXPECT_EQ(scene.KindAt({2, 4}), BubbleType::Normal) << "beyond the rings";
+    EXPECT_EQ(scene.KindAt({1, 4}), BubbleType::Normal) << "beyond the rings and the bomb";
     const auto handlers = scene.Events(BoardEvent::Kind::Handler);
     ASSERT_EQ(handlers.size(), 1u);
     EXPECT_EQ(handlers[0].type, BubbleType::Bomb);
