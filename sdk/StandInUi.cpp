@@ -12,6 +12,8 @@ engine::GameObject* MakeOverlayCanvas(const std::string& name, int sortingOrder)
     engine::GameObject* root = scene.CreateObject(name);
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->sortingOrder = sortingOrder;
+    // Over the game: a tap on the card or the form is not a shot.
+    canvas->holdsPointer = true;
     return root;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Transform.h"
+#include "engine/ui/EventSystem.h"
 #include "shooter/AimMath.h"
 #include "shooter/BoosterBar.h"
 #include "shooter/Bullet.h"
@@ -182,6 +183,9 @@ bool GunController::IsPlayable() const {
 
 void GunController::InputHandle() {
     if (!IsPlayable()) return;
+    // A gesture that began on an overlay over the game (an advertisement, the consent
+    // form) is the overlay's.
+    if (engine::EventSystem::PressHeldByOverlay()) return;
     if (throwing_ || isSwitchingBooster) return;
     if (mainCharCtr && mainCharCtr->state == MainCharController::CharacterState::Throw) return;
     if (!TouchStateMachine()) return;

@@ -79,14 +79,25 @@ int Random::RangeApart(int minInclusive, int maxExclusive) {
     return RangeOf(ApartGen(), minInclusive, maxExclusive);
 }
 
-float Random::value() {
-    // 24 random bits mapped onto [0, 1] with both ends reachable.
+namespace {
+// 24 random bits mapped onto [0, 1] with both ends reachable.
+float UnitOf(std::uint64_t draw) {
     constexpr double kTop = static_cast<double>((1u << 24) - 1);
-    return static_cast<float>(static_cast<double>(Next() >> 40) / kTop);
+    return static_cast<float>(static_cast<double>(draw >> 40) / kTop);
+}
+}  // namespace
+
+float Random::value() {
+    return UnitOf(Next());
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * value();
+}
+
+float Random::RangeApart(float minInclusive, float maxInclusive) {
+    if (!Seeded()) InitState(0);
+    return minInclusive + (maxInclusive - minInclusive) * UnitOf(NextOf(ApartGen()));
 }
 
 }  // namespace engine

@@ -23,6 +23,9 @@ struct Random {
     /// game's own sequence, so that the board and the queue play the same with or
     /// without them.
     static int RangeApart(int minInclusive, int maxExclusive);
+    /// A float in [minInclusive, maxInclusive] from that second sequence (the shape of a
+    /// camera shake).
+    static float RangeApart(float minInclusive, float maxInclusive);
 };
 
 }  // namespace engine

@@ -111,9 +111,11 @@ void MakeShake(float duration, float strength, int vibrato, float randomness, bo
 
     float magnitude = strength;
     const float decay = strength / static_cast<float>(n);
-    float angle = Random::Range(0.f, 360.f);
+    // A shake is only seen: its draws come from the second sequence, so that shaking
+    // the view leaves the game's own numbers (the queue's colours) as they were.
+    float angle = Random::RangeApart(0.f, 360.f);
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        if (i > 0) angle = angle - 180.f + Random::Range(-randomness, randomness);
+        if (i > 0) angle = angle - 180.f + Random::RangeApart(-randomness, randomness);
         offsets[i] = Vector2{magnitude, 0.f}.Rotated(angle);
         if (fadeOut) magnitude -= decay;
     }

@@ -37,6 +37,10 @@ public:
     /// The camera of a camera canvas; the main camera when null.
     Camera* worldCamera = nullptr;
     int sortingOrder = 0;
+    /// An overlay over the game (an advertisement, a consent form): a press on one of its
+    /// elements belongs to it alone, and the game's own touch handling leaves that
+    /// gesture alone (EventSystem::PressHeldByOverlay).
+    bool holdsPointer = false;
     void SetSortingLayer(std::string_view name);
     const std::string& sortingLayerName() const;
     int sortingLayerID() const { return layer_; }

@@ -70,6 +70,22 @@ Graphic* EventSystem::Raycast(Vector2 screen) {
     return nullptr;
 }
 
+bool EventSystem::PressHeldByOverlay() {
+    Runtime* rt = Runtime::TryCurrent();
+    auto* es = rt ? rt->GetModule<EventSystem>() : nullptr;
+    return es && es->pressOnOverlay_;
+}
+
+namespace {
+// Whether `graphic` belongs to a canvas tree whose root holds the pointer.
+bool OnOverlay(const Graphic* graphic) {
+    for (Transform* t = graphic ? &graphic->transform() : nullptr; t; t = t->parent())
+        if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->isRootCanvas())
+            return c->holdsPointer;
+    return false;
+}
+}  // namespace
+
 Button* EventSystem::ButtonFor(Graphic* graphic) {
     for (Transform* t = graphic ? &graphic->transform() : nullptr; t; t = t->parent()) {
         GameObject& o = t->gameObject();
@@ -93,6 +109,7 @@ void EventSystem::BeginTick() {
     overUI_ = hit != nullptr;
     Button* over = ButtonFor(hit);
     if (p.down) {
+        pressOnOverlay_ = OnOverlay(hit);
         if (over && over->IsInteractable()) {
             pressed_ = over;
             pressed_->SetPressed(true);

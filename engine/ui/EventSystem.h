@@ -17,6 +17,9 @@ public:
     /// Whether the pointer was over an interface element that takes hits at the last
     /// tick it was pressed, dragged or released.
     static bool IsPointerOverGameObject();
+    /// Whether the pointer's current gesture began on an element of a canvas that holds
+    /// the pointer (an overlay over the game); true until the next press elsewhere.
+    static bool PressHeldByOverlay();
 
     /// The topmost element that takes hits at a screen point, or nullptr.
     static Graphic* Raycast(Vector2 screen);
@@ -33,6 +36,7 @@ public:
 private:
     Button* pressed_ = nullptr;
     bool overUI_ = false;
+    bool pressOnOverlay_ = false;
 };
 
 }  // namespace engine

@@ -649,6 +649,12 @@ TEST_F(TweenTest, ShakeReturnsToTheStartAndRepeatsForTheSameSeed) {
     EXPECT_EQ(first.back(), (Vector2{1.f, 1.f}));
     EXPECT_EQ(run(7), first);
     EXPECT_NE(run(8), first);
+
+    // A shake is only seen: the game's own numbers after it are those it would have had.
+    Random::InitState(7);
+    const std::uint64_t unshaken = Random::Next();
+    run(7);
+    EXPECT_EQ(Random::Next(), unshaken);
 }
 
 TEST_F(TweenTest, CallbacksMayKillAndCreateTweensDuringThePass) {

@@ -16,6 +16,9 @@
 #include "engine/core/Time.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "shooter/BoardContact.h"
 
 namespace {
@@ -169,6 +172,31 @@ TEST_F(FlightTest, ShotAtANamedCellFliesStraightThereAndLands) {
     board::Bubble* landed = board->At(1, 6);
     ASSERT_TRUE(landed);
     EXPECT_EQ(landed->data.color, BubbleColor::Red);
+}
+
+TEST_F(FlightTest, AGestureThatBeganOnAnOverlayIsNoShot) {
+    Open(Row(1, kIron));
+    const int moves = GameDefine::NUMBER_SHOTS;
+    // A card over the whole game, as an advertisement or the consent form puts up.
+    engine::Scene& level = *scene.runtime().sceneManager().GetActiveScene();
+    engine::GameObject* overlay = level.CreateObject("Overlay");
+    auto* canvas = overlay->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = 2000;
+    engine::GameObject* card = level.CreateObject("Card", &overlay->transform);
+    engine::RectTransform::Of(*card).Place({0.5f, 0.5f}, {0, 0}, {4000, 4000});
+    card->AddComponent<engine::Image>();
+
+    for (const bool holds : {true, false}) {
+        canvas->holdsPointer = holds;
+        Shoot(FromVertical(10.f));
+        Wait(1.f);
+        if (holds) {
+            EXPECT_EQ(bullet->state, BulletState::Stop) << "the tap was the card's";
+            EXPECT_EQ(GameDefine::NUMBER_SHOTS, moves);
+        } else {
+            EXPECT_EQ(GameDefine::NUMBER_SHOTS, moves - 1) << "an ordinary canvas takes no shot away";
+        }
+    }
 }
 
 TEST_F(FlightTest, SecondShotWaitsHalfASecondAfterTheFirst) {
