@@ -114,6 +114,7 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     if (rb.body_) {
         rb.body_->SetEnabled(rb.simulated_);
         rb.synced_ = false;  // the object may have moved while it was off
+        rb.syncedStamp_ = 0;
         return;
     }
     Transform& t = rb.transform();
@@ -134,6 +135,7 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     rb.syncedPosition_ = t.position();
     rb.syncedRotation_ = t.rotation();
     rb.synced_ = true;
+    rb.syncedStamp_ = 0;
     if (std::find(m.bodies.begin(), m.bodies.end(), &rb) == m.bodies.end()) m.bodies.push_back(&rb);
     ReattachColliders(rb);
     rb.ApplyMass();
@@ -216,6 +218,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.builtLayer_ = c.gameObject().layer;
     c.builtToBody_ = c.ToBody();
+    c.checkedStamp_ = 0;
     c.fixture_ = c.CreateFixture(*body, def, c.builtToBody_);
     if (rb) rb->ApplyMass();
 }
@@ -331,6 +334,12 @@ void PhysicsWorld::Impl::PreStep(float dt) {
             c->builtLayer_ = layer;
             c->fixture_->Refilter();
         }
+        // Nothing above the collider (its body included) moved since the last check:
+        // its shape and placement still hold.
+        std::uint64_t moved = c->transform().worldChangeStamp();
+        if (c->rigidbody_)
+            moved = std::max(moved, c->rigidbody_->transform().worldChangeStamp());
+        if (c->checkedStamp_ != 0 && moved <= c->checkedStamp_) continue;
         if (!NearlyEqual(c->ToBody(), c->builtToBody_)) owner.RebuildCollider(*c);
         if (c->staticBody_) {
             const Transform& t = c->transform();
@@ -342,19 +351,24 @@ void PhysicsWorld::Impl::PreStep(float dt) {
                 c->staticRotation_ = r;
             }
         }
+        c->checkedStamp_ = Transform::changeClock();
     }
     for (Rigidbody2D* rb : bodies) {
         b2Body* b = rb->body_;
         if (!b || !b->IsEnabled()) continue;
         const Transform& t = rb->transform();
-        Vector2 p = t.position();
-        float r = t.rotation();
-        if (!rb->synced_ || p != rb->syncedPosition_ || r != rb->syncedRotation_) {
-            b->SetTransform(engine::ToB2(p), r * kDeg2Rad);
-            if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
-            rb->syncedPosition_ = p;
-            rb->syncedRotation_ = r;
-            rb->synced_ = true;
+        // A transform unchanged since the body was last synced with it needs no sync.
+        if (!rb->synced_ || rb->syncedStamp_ == 0 || t.worldChangeStamp() > rb->syncedStamp_) {
+            Vector2 p = t.position();
+            float r = t.rotation();
+            if (!rb->synced_ || p != rb->syncedPosition_ || r != rb->syncedRotation_) {
+                b->SetTransform(engine::ToB2(p), r * kDeg2Rad);
+                if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
+                rb->syncedPosition_ = p;
+                rb->syncedRotation_ = r;
+                rb->synced_ = true;
+            }
+            rb->syncedStamp_ = Transform::changeClock();
         }
         if (rb->hasMovePosition_ || rb->hasMoveRotation_) {
             rb->velocityBeforeMove_ = FromB2(b->GetLinearVelocity());
@@ -380,6 +394,7 @@ void PhysicsWorld::Impl::PostStep() {
             t.SetRotation(b->GetAngle() * kRad2Deg);
             rb->syncedPosition_ = t.position();
             rb->syncedRotation_ = t.rotation();
+            rb->syncedStamp_ = Transform::changeClock();
         }
         if (moved) {
             if (rb->hasMovePosition_) {

@@ -195,6 +195,7 @@ void Scene::FreeMarked() {
     }
     for (GameObject* o : marked) {
         o->transform.parent_ = nullptr;
+        o->transform.Touch();
         o->transform.children_.clear();
     }
     auto isFreed = [](Behaviour* b) { return b == nullptr || b->gameObject_->freeing_; };
