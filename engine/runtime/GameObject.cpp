@@ -62,6 +62,7 @@ void Behaviour::UpdateLive() {
                !gameObject_->destroying();
     if (now == live_) return;
     live_ = now;
+    gameObject_->scene().LiveChanged(this);
     if (live_) {
         if (!started_ && !queuedForStart_) gameObject_->scene().QueueStart(this);
         OnEnable();
