@@ -279,7 +279,9 @@ void PhysicsWorld::ReattachColliders(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
-    // Behaviours normally leave in OnDestroy; this catches any that did not.
+    // Behaviours normally leave in OnDestroy; this catches any that did not. (An empty
+    // world, as at the end of a scene, has nothing to look for.)
+    if (impl_->colliders.empty() && impl_->bodies.empty()) return;
     for (auto& comp : object.components()) {
         if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->world_ == this)
             ForgetCollider(*c, true);
