@@ -151,6 +151,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb, bool destroy, bool quiet) {
         for (Collider2D* c : attached) m.MarkEventsDead(*c);
         ++m.suppress;
         if (destroy) {
+            m.shapedStale = true;
             for (Collider2D* c : attached) {
                 c->fixture_ = nullptr;
                 c->rigidbody_ = nullptr;
@@ -190,6 +191,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     c.world_ = this;
     if (std::find(m.colliders.begin(), m.colliders.end(), &c) == m.colliders.end()) {
         m.colliders.push_back(&c);
+        m.shapedStale = true;
         c.id_ = m.nextId++;
     }
     if (c.fixture_) return;
@@ -220,6 +222,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     c.builtToBody_ = c.ToBody();
     c.checkedStamp_ = 0;
     c.fixture_ = c.CreateFixture(*body, def, c.builtToBody_);
+    m.shapedStale = true;
     if (rb) rb->ApplyMass();
 }
 
@@ -236,6 +239,7 @@ void PhysicsWorld::RemoveCollider(Collider2D& c, bool quiet) {
         --m.suppress;
         c.staticBody_ = nullptr;
         c.fixture_ = nullptr;
+        m.shapedStale = true;
         if (Rigidbody2D* rb = c.rigidbody_) rb->ApplyMass();
         c.rigidbody_ = nullptr;
     }
@@ -247,6 +251,7 @@ void PhysicsWorld::ForgetCollider(Collider2D& c, bool quiet) {
     RemoveCollider(c, quiet);
     Impl& m = *impl_;
     m.colliders.erase(std::remove(m.colliders.begin(), m.colliders.end(), &c), m.colliders.end());
+    m.shapedStale = true;
     c.world_ = nullptr;
 }
 
@@ -264,6 +269,7 @@ void PhysicsWorld::RebuildCollider(Collider2D& c) {
     }
     c.fixture_ = nullptr;
     c.rigidbody_ = nullptr;
+    m.shapedStale = true;
     AddCollider(c);
     if (rb && rb != c.rigidbody_) rb->ApplyMass();
 }
@@ -328,8 +334,10 @@ void PhysicsWorld::Impl::PreStep(float dt) {
 
     const bool relayer = PhysicsLayers::version() != layersVersion;
     layersVersion = PhysicsLayers::version();
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        Collider2D* c = colliders[i];
+    // A rebuild below makes the collider's shape again in its place: the list holds.
+    const std::vector<Collider2D*>& withShape = Shaped();
+    for (std::size_t i = 0; i < withShape.size(); ++i) {
+        Collider2D* c = withShape[i];
         if (!c->fixture_) continue;
         const int layer = c->gameObject().layer;
         if (relayer || layer != c->builtLayer_) {
@@ -383,6 +391,16 @@ void PhysicsWorld::Impl::PreStep(float dt) {
             b->SetAwake(true);
         }
     }
+}
+
+const std::vector<Collider2D*>& PhysicsWorld::Impl::Shaped() {
+    if (shapedStale) {
+        shaped.clear();
+        for (Collider2D* c : colliders)
+            if (c->fixture_) shaped.push_back(c);
+        shapedStale = false;
+    }
+    return shaped;
 }
 
 void PhysicsWorld::Impl::PostStep() {
@@ -489,8 +507,9 @@ void PhysicsWorld::Impl::FindKinematicTriggers() {
     // moved by code must still see static and kinematic shapes, so those pairs
     // are tested here.
     ++stamp;
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        Collider2D* s = colliders[i];
+    const std::vector<Collider2D*>& withShape = Shaped();
+    for (std::size_t i = 0; i < withShape.size(); ++i) {
+        Collider2D* s = withShape[i];
         b2Fixture* sf = s->fixture_;
         if (!sf || !sf->IsSensor()) continue;
         b2Body* sb = sf->GetBody();

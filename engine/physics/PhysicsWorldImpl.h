@@ -79,6 +79,11 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     Scene* scene = nullptr;
     std::vector<Rigidbody2D*> bodies;
     std::vector<Collider2D*> colliders;
+    /// The colliders that have a shape in the world now, in the order of `colliders`
+    /// (pooled and switched-off ones keep their place there but have none).
+    const std::vector<Collider2D*>& Shaped();
+    std::vector<Collider2D*> shaped;
+    bool shapedStale = true;  // a shape was made or removed since `shaped` was listed
     std::uint32_t nextId = 1;
     std::uint32_t layersVersion = 0;
     float lastDt = 1.f / 60.f;
