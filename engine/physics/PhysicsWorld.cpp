@@ -313,8 +313,7 @@ void PhysicsWorld::FixedStep(float dt) {
     m.DeliverAll();
 }
 
-void PhysicsWorld::Impl::PreStep(float dt) {
-    // Objects moved to another scene (kept across scene loads) join its world.
+void PhysicsWorld::Impl::MoveLeavers() {
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         Collider2D* c = colliders[i];
         if (scene && &c->gameObject().scene() != scene) {
@@ -330,6 +329,15 @@ void PhysicsWorld::Impl::PreStep(float dt) {
             --i;
             if (rb->isActiveAndEnabled()) PhysicsWorld::For(rb->gameObject().scene()).AddBody(*rb);
         }
+    }
+}
+
+void PhysicsWorld::Impl::PreStep(float dt) {
+    // Objects moved to another scene (kept across scene loads) join its world; with no
+    // move since the last look, every object is where it was.
+    if (Scene::movesMade() != movesSeen) {
+        movesSeen = Scene::movesMade();
+        MoveLeavers();
     }
 
     const bool relayer = PhysicsLayers::version() != layersVersion;

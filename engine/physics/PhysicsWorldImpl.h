@@ -61,6 +61,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
     Event MakeEvent(b2Contact* contact, bool begin) const;
     void PreStep(float dt);
+    /// Hands the colliders and bodies of objects now in another scene to its world.
+    void MoveLeavers();
     void PostStep();
     void FindKinematicTriggers();
     void DeliverAll();
@@ -86,6 +88,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     bool shapedStale = true;  // a shape was made or removed since `shaped` was listed
     std::uint32_t nextId = 1;
     std::uint32_t layersVersion = 0;
+    std::uint64_t movesSeen = ~std::uint64_t{0};  // Scene::movesMade() at the last check
     float lastDt = 1.f / 60.f;
     bool inStep = false;
     int suppress = 0;  // ends caused by our own removals are handled by EndContactsOf

@@ -227,6 +227,7 @@ void Scene::FreeMarked() {
 
 void Scene::MoveRootTo(GameObject* root, Scene& target) {
     if (!root || &target == this) return;
+    ++moves_;
     if (root->transform.parent()) root->transform.SetParent(nullptr);
     std::vector<GameObject*> subtree;
     auto collect = [&](auto& self, GameObject& o) -> void {

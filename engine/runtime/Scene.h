@@ -3,6 +3,7 @@
 // take effect between ticks.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,6 +78,9 @@ public:
 
     /// Moves a root object (with its subtree) into another scene.
     void MoveRootTo(GameObject* root, Scene& target);
+    /// How many such moves this process has made (a change says some object may now
+    /// be in another scene).
+    static std::uint64_t movesMade() { return moves_; }
 
 private:
     friend class GameObject;
@@ -102,6 +106,7 @@ private:
     std::vector<Behaviour*> updaters_;
     std::vector<Behaviour*> lateUpdaters_;
     std::uint64_t nextOrder_ = 1;
+    static inline std::uint64_t moves_ = 0;
     std::vector<Behaviour*> pendingStart_;
     bool hasDestroyed_ = false;
     std::unordered_map<std::type_index, SceneModule*> modules_;
