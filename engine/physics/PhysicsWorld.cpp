@@ -355,8 +355,7 @@ void PhysicsWorld::Impl::PreStep(float dt) {
         // Nothing above the collider (its body included) moved since the last check:
         // its shape and placement still hold.
         std::uint64_t moved = c->transform().worldChangeStamp();
-        if (c->rigidbody_)
-            moved = std::max(moved, c->rigidbody_->transform().worldChangeStamp());
+        if (c->rigidbody_) moved = std::max(moved, c->rigidbody_->transform().worldChangeStamp());
         if (c->checkedStamp_ != 0 && moved <= c->checkedStamp_) continue;
         if (!NearlyEqual(c->ToBody(), c->builtToBody_)) owner.RebuildCollider(*c);
         if (c->staticBody_) {

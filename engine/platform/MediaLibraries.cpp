@@ -68,20 +68,20 @@ bool SdlLoaded() {
 }  // namespace engine::media
 
 // FORWARD(lib, result, name, (parameters), (arguments))
-#define FORWARD(lib, result, name, params, args)                                      \
-    extern "C" result name params {                                                   \
-        static const auto real = reinterpret_cast<decltype(&name)>(                   \
-            engine::media::Symbol(engine::media::lib, #name));                        \
-        return real args;                                                             \
+#define FORWARD(lib, result, name, params, args)                                                 \
+    extern "C" result name params {                                                              \
+        static const auto real =                                                                 \
+            reinterpret_cast<decltype(&name)>(engine::media::Symbol(engine::media::lib, #name)); \
+        return real args;                                                                        \
     }
 // The same for a function that ends something: without the library open there is
 // nothing to end.
-#define FORWARD_END(lib, name, params, args)                                          \
-    extern "C" void name params {                                                     \
-        if (!engine::media::Loaded(engine::media::lib)) return;                       \
-        static const auto real = reinterpret_cast<decltype(&name)>(                   \
-            engine::media::Symbol(engine::media::lib, #name));                        \
-        real args;                                                                    \
+#define FORWARD_END(lib, name, params, args)                                                     \
+    extern "C" void name params {                                                                \
+        if (!engine::media::Loaded(engine::media::lib)) return;                                  \
+        static const auto real =                                                                 \
+            reinterpret_cast<decltype(&name)>(engine::media::Symbol(engine::media::lib, #name)); \
+        real args;                                                                               \
     }
 
 // SDL
@@ -140,8 +140,7 @@ FORWARD(kSdl, int, SDL_UpdateTexture,
         (texture, rect, pixels, pitch))
 FORWARD(kSdl, int, SDL_SetTextureColorMod, (SDL_Texture * texture, Uint8 r, Uint8 g, Uint8 b),
         (texture, r, g, b))
-FORWARD(kSdl, int, SDL_SetTextureAlphaMod, (SDL_Texture * texture, Uint8 alpha),
-        (texture, alpha))
+FORWARD(kSdl, int, SDL_SetTextureAlphaMod, (SDL_Texture * texture, Uint8 alpha), (texture, alpha))
 FORWARD(kSdl, int, SDL_SetTextureBlendMode, (SDL_Texture * texture, SDL_BlendMode mode),
         (texture, mode))
 FORWARD(kSdl, int, SDL_SetTextureScaleMode, (SDL_Texture * texture, SDL_ScaleMode mode),
@@ -173,5 +172,4 @@ FORWARD_END(kMixer, Mix_CloseAudio, (void), ())
 FORWARD(kMixer, int, Mix_QuerySpec, (int* frequency, Uint16* format, int* channels),
         (frequency, format, channels))
 FORWARD(kMixer, void, Mix_HookMusic,
-        (void(SDLCALL * mix_func)(void* udata, Uint8* stream, int len), void* arg),
-        (mix_func, arg))
+        (void(SDLCALL * mix_func)(void* udata, Uint8* stream, int len), void* arg), (mix_func, arg))

@@ -125,12 +125,11 @@ void Scene::CallEach(std::vector<Behaviour*>& list, bool Behaviour::*none, Call 
         if (i < list.size() && list[i] == b)
             ++i;
         else
-            i = static_cast<std::size_t>(
-                std::upper_bound(list.begin(), list.end(), order,
-                                 [](std::uint64_t o, const Behaviour* x) {
-                                     return o < x->updateOrder_;
-                                 }) -
-                list.begin());
+            i = static_cast<std::size_t>(std::upper_bound(list.begin(), list.end(), order,
+                                                          [](std::uint64_t o, const Behaviour* x) {
+                                                              return o < x->updateOrder_;
+                                                          }) -
+                                         list.begin());
     }
 }
 
@@ -244,7 +243,8 @@ void Scene::MoveRootTo(GameObject* root, Scene& target) {
         o->scene_ = &target;
         for (auto& c : o->components_) {
             Behaviour* b = c.get();
-            std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+            std::replace(behaviours_.begin(), behaviours_.end(), b,
+                         static_cast<Behaviour*>(nullptr));
             Remove(updaters_, b);
             Remove(lateUpdaters_, b);
             // It comes last in the update order of its new scene.
