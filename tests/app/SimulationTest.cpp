@@ -15,9 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Simulation.h"
-#include "tests/app/GameBinary.h"
 #include "engine/core/Log.h"
 #include "engine/platform/MediaLibraries.h"
+#include "tests/app/GameBinary.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -304,9 +304,8 @@ TEST(SceneManagerTest, APersistentObjectMovedInAwakeUpdatesOncePerTick) {
     g_trace.clear();
     Runtime runtime;
     HeadlessHost host(runtime);
-    runtime.sceneManager().Register("A", [](Scene& s) {
-        s.CreateObject("keeper")->AddComponent<KeepsItself>("k");
-    });
+    runtime.sceneManager().Register(
+        "A", [](Scene& s) { s.CreateObject("keeper")->AddComponent<KeepsItself>("k"); });
     runtime.sceneManager().LoadScene("A");
     host.Step(3);
     const std::vector<std::string> expected = {"k:Awake@1", "k:OnEnable@1", "k:Start@2",
