@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 // Every function of these libraries that the game calls is defined below and forwards
 // to the library's own, looked up when it is first called. The game is linked against
@@ -59,10 +60,27 @@ bool Loaded(Lib lib) {
     return g_handle[lib].load(std::memory_order_acquire) != nullptr;
 }
 
+// The thread of OpenInBackground, joined when the process ends.
+struct Opener {
+    std::thread thread;
+    ~Opener() {
+        if (thread.joinable()) thread.join();
+    }
+};
+Opener g_opener;
+
 }  // namespace
 
 bool SdlLoaded() {
     return Loaded(kSdl);
+}
+
+void OpenInBackground(bool sound) {
+    if (g_opener.thread.joinable()) return;
+    g_opener.thread = std::thread([sound] {
+        for (Lib lib : {kSdl, kImage, kTtf}) Handle(lib);
+        if (sound) Handle(kMixer);
+    });
 }
 
 }  // namespace engine::media

@@ -9,4 +9,9 @@ namespace engine::media {
 /// Whether the library of SDL itself has been opened in this process.
 bool SdlLoaded();
 
+/// Opens SDL and its image and font libraries (and the mixer's, with `sound`) on a
+/// thread of their own, so that a host that draws finds them open when it starts
+/// instead of waiting for them. The thread is joined at exit.
+void OpenInBackground(bool sound);
+
 }  // namespace engine::media
