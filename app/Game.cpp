@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/host/HeadlessHost.h"
+#include "engine/platform/MediaLibraries.h"
 #include "engine/platform/OffscreenHost.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/WindowHost.h"
@@ -120,6 +121,9 @@ std::unique_ptr<engine::PrefStore> OpenPrefs(const Options& options) {
 int RunGame(const Options& options) {
     if (!options.contentDir.empty()) engine::Resources::SetContentRoot(options.contentDir);
     if (options.printCatalogue) return app::PrintCatalogue(stdout, stderr);
+    // A host that draws needs the media libraries: they open while the game sets up.
+    if (options.host != HostKind::Headless && !options.printLayout)
+        engine::media::OpenInBackground(options.host == HostKind::Window);
     auto prefs = OpenPrefs(options);
     engine::PrefStore::SetDefault(prefs.get());
 

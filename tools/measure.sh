@@ -3,7 +3,8 @@
 # README, measured side by side in one run (release build by default).
 #   first frame   whole process up to the first frame that shows the board (tick 3 of
 #                 an offscreen screenshot), 20 runs, min / median / max
-#   --simulate    game seconds per second of CPU of a 26-shot run, whole process
+#   --simulate    game seconds per second of CPU of a 26-shot run, whole process, 10
+#                 runs (CPU min / median / max, and the speed from the least to the most)
 #   memory        peak resident set of a 30-tick screenshot and of that simulation
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,12 +30,24 @@ startup() {  # startup LABEL ARGS...: 20 whole-process runs
     echo "first frame, $label: ${sorted[0]} / ${sorted[10]} / ${sorted[19]} ms"
 }
 
-simulate() {  # simulate LEVEL: game seconds per CPU second
-    local level=$1 start end cpu game
+simulate() {  # simulate LEVEL: game seconds per CPU second, 10 whole-process runs
+    local level=$1 game
     "$bin" --simulate --level "$level" --seed 3 --shots "$shots" >"$data/sim.json" 2>/dev/null || true
     game=$(python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['end']['time'])" "$data/sim.json")
-    cpu=$( { /usr/bin/time -f "%U %S" bash -c 'for i in 1 2 3 4 5 6 7 8 9 10; do "$0" --simulate --level "$1" --seed 3 --shots "$2" >/dev/null 2>&1 || true; done' "$bin" "$level" "$shots"; } 2>&1 | tail -1)
-    python3 -c "import sys; u,s=map(float,sys.argv[1].split()); g=float(sys.argv[2]); c=(u+s)/10; print('--simulate, level %s: %.1f s of game in %.0f ms of CPU: %dx real time' % (sys.argv[3], g, c*1000, g/c))" "$cpu" "$game" "$level"
+    python3 - "$game" "$level" "$bin" "$shots" <<'PY'
+import os, subprocess, sys
+game, level, binary, shots = float(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+cpu = []
+for _ in range(10):  # user + system CPU of each run, to the microsecond
+    p = subprocess.Popen([binary, '--simulate', '--level', level, '--seed', '3', '--shots', shots],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, _, use = os.wait4(p.pid, 0)
+    cpu.append(use.ru_utime + use.ru_stime)
+cpu.sort()
+x = [game / c for c in cpu]
+print('--simulate, level %s: %.1f s of game in %.0f / %.0f / %.0f ms of CPU: %dx / %dx / %dx real time'
+      % (level, game, cpu[0] * 1000, cpu[5] * 1000, cpu[-1] * 1000, x[-1], x[5], x[0]))
+PY
 }
 
 peak() {  # peak LABEL ARGS...

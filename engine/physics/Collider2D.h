@@ -82,6 +82,9 @@ private:
     Affine2 builtToBody_{};
     Vector2 staticPosition_{};  // transform of a static collider when last placed
     float staticRotation_ = 0.f;
+    // The change clock when the placement above was last checked against the transform
+    // (0: check at the next step).
+    std::uint64_t checkedStamp_ = 0;
     std::uint32_t id_ = 0;  // registration serial in the world
 };
 

@@ -114,6 +114,7 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     if (rb.body_) {
         rb.body_->SetEnabled(rb.simulated_);
         rb.synced_ = false;  // the object may have moved while it was off
+        rb.syncedStamp_ = 0;
         return;
     }
     Transform& t = rb.transform();
@@ -134,6 +135,7 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     rb.syncedPosition_ = t.position();
     rb.syncedRotation_ = t.rotation();
     rb.synced_ = true;
+    rb.syncedStamp_ = 0;
     if (std::find(m.bodies.begin(), m.bodies.end(), &rb) == m.bodies.end()) m.bodies.push_back(&rb);
     ReattachColliders(rb);
     rb.ApplyMass();
@@ -149,6 +151,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb, bool destroy, bool quiet) {
         for (Collider2D* c : attached) m.MarkEventsDead(*c);
         ++m.suppress;
         if (destroy) {
+            m.shapedStale = true;
             for (Collider2D* c : attached) {
                 c->fixture_ = nullptr;
                 c->rigidbody_ = nullptr;
@@ -188,6 +191,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     c.world_ = this;
     if (std::find(m.colliders.begin(), m.colliders.end(), &c) == m.colliders.end()) {
         m.colliders.push_back(&c);
+        m.shapedStale = true;
         c.id_ = m.nextId++;
     }
     if (c.fixture_) return;
@@ -216,7 +220,9 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.builtLayer_ = c.gameObject().layer;
     c.builtToBody_ = c.ToBody();
+    c.checkedStamp_ = 0;
     c.fixture_ = c.CreateFixture(*body, def, c.builtToBody_);
+    m.shapedStale = true;
     if (rb) rb->ApplyMass();
 }
 
@@ -233,6 +239,7 @@ void PhysicsWorld::RemoveCollider(Collider2D& c, bool quiet) {
         --m.suppress;
         c.staticBody_ = nullptr;
         c.fixture_ = nullptr;
+        m.shapedStale = true;
         if (Rigidbody2D* rb = c.rigidbody_) rb->ApplyMass();
         c.rigidbody_ = nullptr;
     }
@@ -244,6 +251,7 @@ void PhysicsWorld::ForgetCollider(Collider2D& c, bool quiet) {
     RemoveCollider(c, quiet);
     Impl& m = *impl_;
     m.colliders.erase(std::remove(m.colliders.begin(), m.colliders.end(), &c), m.colliders.end());
+    m.shapedStale = true;
     c.world_ = nullptr;
 }
 
@@ -261,6 +269,7 @@ void PhysicsWorld::RebuildCollider(Collider2D& c) {
     }
     c.fixture_ = nullptr;
     c.rigidbody_ = nullptr;
+    m.shapedStale = true;
     AddCollider(c);
     if (rb && rb != c.rigidbody_) rb->ApplyMass();
 }
@@ -276,7 +285,9 @@ void PhysicsWorld::ReattachColliders(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
-    // Behaviours normally leave in OnDestroy; this catches any that did not.
+    // Behaviours normally leave in OnDestroy; this catches any that did not. (An empty
+    // world, as at the end of a scene, has nothing to look for.)
+    if (impl_->colliders.empty() && impl_->bodies.empty()) return;
     for (auto& comp : object.components()) {
         if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->world_ == this)
             ForgetCollider(*c, true);
@@ -302,8 +313,7 @@ void PhysicsWorld::FixedStep(float dt) {
     m.DeliverAll();
 }
 
-void PhysicsWorld::Impl::PreStep(float dt) {
-    // Objects moved to another scene (kept across scene loads) join its world.
+void PhysicsWorld::Impl::MoveLeavers() {
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         Collider2D* c = colliders[i];
         if (scene && &c->gameObject().scene() != scene) {
@@ -320,17 +330,33 @@ void PhysicsWorld::Impl::PreStep(float dt) {
             if (rb->isActiveAndEnabled()) PhysicsWorld::For(rb->gameObject().scene()).AddBody(*rb);
         }
     }
+}
+
+void PhysicsWorld::Impl::PreStep(float dt) {
+    // Objects moved to another scene (kept across scene loads) join its world; with no
+    // move since the last look, every object is where it was.
+    if (Scene::movesMade() != movesSeen) {
+        movesSeen = Scene::movesMade();
+        MoveLeavers();
+    }
 
     const bool relayer = PhysicsLayers::version() != layersVersion;
     layersVersion = PhysicsLayers::version();
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        Collider2D* c = colliders[i];
+    // A rebuild below makes the collider's shape again in its place: the list holds.
+    const std::vector<Collider2D*>& withShape = Shaped();
+    for (std::size_t i = 0; i < withShape.size(); ++i) {
+        Collider2D* c = withShape[i];
         if (!c->fixture_) continue;
         const int layer = c->gameObject().layer;
         if (relayer || layer != c->builtLayer_) {
             c->builtLayer_ = layer;
             c->fixture_->Refilter();
         }
+        // Nothing above the collider (its body included) moved since the last check:
+        // its shape and placement still hold.
+        std::uint64_t moved = c->transform().worldChangeStamp();
+        if (c->rigidbody_) moved = std::max(moved, c->rigidbody_->transform().worldChangeStamp());
+        if (c->checkedStamp_ != 0 && moved <= c->checkedStamp_) continue;
         if (!NearlyEqual(c->ToBody(), c->builtToBody_)) owner.RebuildCollider(*c);
         if (c->staticBody_) {
             const Transform& t = c->transform();
@@ -342,19 +368,24 @@ void PhysicsWorld::Impl::PreStep(float dt) {
                 c->staticRotation_ = r;
             }
         }
+        c->checkedStamp_ = Transform::changeClock();
     }
     for (Rigidbody2D* rb : bodies) {
         b2Body* b = rb->body_;
         if (!b || !b->IsEnabled()) continue;
         const Transform& t = rb->transform();
-        Vector2 p = t.position();
-        float r = t.rotation();
-        if (!rb->synced_ || p != rb->syncedPosition_ || r != rb->syncedRotation_) {
-            b->SetTransform(engine::ToB2(p), r * kDeg2Rad);
-            if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
-            rb->syncedPosition_ = p;
-            rb->syncedRotation_ = r;
-            rb->synced_ = true;
+        // A transform unchanged since the body was last synced with it needs no sync.
+        if (!rb->synced_ || rb->syncedStamp_ == 0 || t.worldChangeStamp() > rb->syncedStamp_) {
+            Vector2 p = t.position();
+            float r = t.rotation();
+            if (!rb->synced_ || p != rb->syncedPosition_ || r != rb->syncedRotation_) {
+                b->SetTransform(engine::ToB2(p), r * kDeg2Rad);
+                if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
+                rb->syncedPosition_ = p;
+                rb->syncedRotation_ = r;
+                rb->synced_ = true;
+            }
+            rb->syncedStamp_ = Transform::changeClock();
         }
         if (rb->hasMovePosition_ || rb->hasMoveRotation_) {
             rb->velocityBeforeMove_ = FromB2(b->GetLinearVelocity());
@@ -369,6 +400,16 @@ void PhysicsWorld::Impl::PreStep(float dt) {
     }
 }
 
+const std::vector<Collider2D*>& PhysicsWorld::Impl::Shaped() {
+    if (shapedStale) {
+        shaped.clear();
+        for (Collider2D* c : colliders)
+            if (c->fixture_) shaped.push_back(c);
+        shapedStale = false;
+    }
+    return shaped;
+}
+
 void PhysicsWorld::Impl::PostStep() {
     for (Rigidbody2D* rb : bodies) {
         b2Body* b = rb->body_;
@@ -380,6 +421,7 @@ void PhysicsWorld::Impl::PostStep() {
             t.SetRotation(b->GetAngle() * kRad2Deg);
             rb->syncedPosition_ = t.position();
             rb->syncedRotation_ = t.rotation();
+            rb->syncedStamp_ = Transform::changeClock();
         }
         if (moved) {
             if (rb->hasMovePosition_) {
@@ -472,8 +514,9 @@ void PhysicsWorld::Impl::FindKinematicTriggers() {
     // moved by code must still see static and kinematic shapes, so those pairs
     // are tested here.
     ++stamp;
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        Collider2D* s = colliders[i];
+    const std::vector<Collider2D*>& withShape = Shaped();
+    for (std::size_t i = 0; i < withShape.size(); ++i) {
+        Collider2D* s = withShape[i];
         b2Fixture* sf = s->fixture_;
         if (!sf || !sf->IsSensor()) continue;
         b2Body* sb = sf->GetBody();

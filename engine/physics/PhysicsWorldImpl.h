@@ -61,6 +61,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
     Event MakeEvent(b2Contact* contact, bool begin) const;
     void PreStep(float dt);
+    /// Hands the colliders and bodies of objects now in another scene to its world.
+    void MoveLeavers();
     void PostStep();
     void FindKinematicTriggers();
     void DeliverAll();
@@ -79,8 +81,14 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     Scene* scene = nullptr;
     std::vector<Rigidbody2D*> bodies;
     std::vector<Collider2D*> colliders;
+    /// The colliders that have a shape in the world now, in the order of `colliders`
+    /// (pooled and switched-off ones keep their place there but have none).
+    const std::vector<Collider2D*>& Shaped();
+    std::vector<Collider2D*> shaped;
+    bool shapedStale = true;  // a shape was made or removed since `shaped` was listed
     std::uint32_t nextId = 1;
     std::uint32_t layersVersion = 0;
+    std::uint64_t movesSeen = ~std::uint64_t{0};  // Scene::movesMade() at the last check
     float lastDt = 1.f / 60.f;
     bool inStep = false;
     int suppress = 0;  // ends caused by our own removals are handled by EndContactsOf

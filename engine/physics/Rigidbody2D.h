@@ -100,6 +100,7 @@ private:
     Vector2 syncedPosition_{};
     float syncedRotation_ = 0.f;
     bool synced_ = false;
+    std::uint64_t syncedStamp_ = 0;  // change clock when syncedPosition_ was taken
     // MovePosition / MoveRotation targets for the next step.
     bool hasMovePosition_ = false;
     bool hasMoveRotation_ = false;

@@ -71,6 +71,7 @@ private:
     bool noUpdate_ = false;
     bool noLateUpdate_ = false;
     int routineCount_ = 0;
+    std::uint64_t updateOrder_ = 0;  // place in its scene's update order
 };
 
 }  // namespace engine

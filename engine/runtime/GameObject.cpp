@@ -10,7 +10,10 @@ GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_
 
 GameObject::~GameObject() {
     transform.DetachFromParent();
-    for (Transform* c : transform.children_) c->parent_ = nullptr;
+    for (Transform* c : transform.children_) {
+        c->parent_ = nullptr;
+        c->Touch();
+    }
 }
 
 void GameObject::Attach(std::unique_ptr<Behaviour> behaviour) {
@@ -59,6 +62,7 @@ void Behaviour::UpdateLive() {
                !gameObject_->destroying();
     if (now == live_) return;
     live_ = now;
+    gameObject_->scene().LiveChanged(this);
     if (live_) {
         if (!started_ && !queuedForStart_) gameObject_->scene().QueueStart(this);
         OnEnable();

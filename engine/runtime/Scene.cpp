@@ -21,10 +21,27 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     return o;
 }
 
+// The update lists are sorted by update order.
+std::vector<Behaviour*>::iterator Scene::PlaceOf(std::vector<Behaviour*>& list,
+                                                 const Behaviour* b) {
+    return std::lower_bound(
+        list.begin(), list.end(), b->updateOrder_,
+        [](const Behaviour* x, std::uint64_t order) { return x->updateOrder_ < order; });
+}
+
 void Scene::Register(Behaviour* b) {
+    b->updateOrder_ = nextOrder_++;
     behaviours_.push_back(b);
-    updaters_.push_back(b);
-    lateUpdaters_.push_back(b);
+}
+
+void Scene::LiveChanged(Behaviour* b) {
+    if (b->live_) {
+        if (!b->noUpdate_) Insert(updaters_, b);
+        if (!b->noLateUpdate_) Insert(lateUpdaters_, b);
+    } else {
+        Remove(updaters_, b);
+        Remove(lateUpdaters_, b);
+    }
 }
 
 void Scene::QueueStart(Behaviour* b) {
@@ -79,50 +96,49 @@ void Scene::FixedStep(float dt) {
     for (auto& m : moduleOrder_) m->FixedStep(dt);
 }
 
-namespace {
-
-// Calls `call` on every live, started behaviour of `list` (those added meanwhile wait
-// for the next tick), then drops the ones that turned out to have nothing to call.
-template <class Call, class Skip>
-void CallEach(std::vector<Behaviour*>& list, Call call, Skip skip) {
-    const std::size_t n = list.size();
-    bool drop = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = list[i];
-        if (!b) {
-            drop = true;
-            continue;
-        }
-        if (call(*b) && skip(*b)) drop = true;
-    }
-    if (drop)
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [&](Behaviour* b) { return b == nullptr || skip(*b); }),
-                   list.end());
+void Scene::Insert(std::vector<Behaviour*>& list, Behaviour* b) {
+    auto it = PlaceOf(list, b);
+    if (it == list.end() || *it != b) list.insert(it, b);
 }
 
-}  // namespace
+void Scene::Remove(std::vector<Behaviour*>& list, Behaviour* b) {
+    auto it = PlaceOf(list, b);
+    if (it != list.end() && *it == b) list.erase(it);
+}
+
+// Calls `call` on the started behaviours of `list` in update order, each as the pass
+// reaches it: one that becomes live ahead of the pass is called, one that stops being
+// live before it is reached is not, and those that join the scene meanwhile wait for
+// the next tick. A behaviour whose kind turns out to have nothing to call leaves.
+template <class Call>
+void Scene::CallEach(std::vector<Behaviour*>& list, bool Behaviour::*none, Call call) {
+    const std::uint64_t end = nextOrder_;
+    std::size_t i = 0;
+    while (i < list.size()) {
+        Behaviour* b = list[i];
+        const std::uint64_t order = b->updateOrder_;
+        if (order >= end) break;
+        if (b->started_ && !b->gameObject_->destroying_) {
+            call(*b);
+            if (b->*none) Remove(list, b);
+        }
+        if (i < list.size() && list[i] == b)
+            ++i;
+        else
+            i = static_cast<std::size_t>(std::upper_bound(list.begin(), list.end(), order,
+                                                          [](std::uint64_t o, const Behaviour* x) {
+                                                              return o < x->updateOrder_;
+                                                          }) -
+                                         list.begin());
+    }
+}
 
 void Scene::UpdateAll() {
-    CallEach(
-        updaters_,
-        [](Behaviour& b) {
-            if (!b.live_ || !b.started_ || b.gameObject_->destroying_) return false;
-            b.Update();
-            return true;
-        },
-        [](const Behaviour& b) { return b.noUpdate_; });
+    CallEach(updaters_, &Behaviour::noUpdate_, [](Behaviour& b) { b.Update(); });
 }
 
 void Scene::LateUpdateAll() {
-    CallEach(
-        lateUpdaters_,
-        [](Behaviour& b) {
-            if (!b.live_ || !b.started_ || b.gameObject_->destroying_) return false;
-            b.LateUpdate();
-            return true;
-        },
-        [](const Behaviour& b) { return b.noLateUpdate_; });
+    CallEach(lateUpdaters_, &Behaviour::noLateUpdate_, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 void Scene::Broadcast(void (Behaviour::*hook)(bool), bool value) {
@@ -195,6 +211,7 @@ void Scene::FreeMarked() {
     }
     for (GameObject* o : marked) {
         o->transform.parent_ = nullptr;
+        o->transform.Touch();
         o->transform.children_.clear();
     }
     auto isFreed = [](Behaviour* b) { return b == nullptr || b->gameObject_->freeing_; };
@@ -209,6 +226,7 @@ void Scene::FreeMarked() {
 
 void Scene::MoveRootTo(GameObject* root, Scene& target) {
     if (!root || &target == this) return;
+    ++moves_;
     if (root->transform.parent()) root->transform.SetParent(nullptr);
     std::vector<GameObject*> subtree;
     auto collect = [&](auto& self, GameObject& o) -> void {
@@ -225,11 +243,14 @@ void Scene::MoveRootTo(GameObject* root, Scene& target) {
         o->scene_ = &target;
         for (auto& c : o->components_) {
             Behaviour* b = c.get();
-            for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &lateUpdaters_})
-                std::replace(list->begin(), list->end(), b, static_cast<Behaviour*>(nullptr));
+            std::replace(behaviours_.begin(), behaviours_.end(), b,
+                         static_cast<Behaviour*>(nullptr));
+            Remove(updaters_, b);
+            Remove(lateUpdaters_, b);
+            // It comes last in the update order of its new scene.
+            b->updateOrder_ = target.nextOrder_++;
             target.behaviours_.push_back(b);
-            if (!b->noUpdate_) target.updaters_.push_back(b);
-            if (!b->noLateUpdate_) target.lateUpdaters_.push_back(b);
+            if (b->live_) target.LiveChanged(b);
             auto pit = std::find(pendingStart_.begin(), pendingStart_.end(), b);
             if (pit != pendingStart_.end()) {
                 *pit = nullptr;
@@ -237,8 +258,8 @@ void Scene::MoveRootTo(GameObject* root, Scene& target) {
             }
         }
     }
-    // The nulls left in this scene's list are dropped at its next flush; erasing
-    // here would shift a pass that may be running.
+    // The nulls left in this scene's list of behaviours are dropped at its next flush;
+    // erasing there would shift a broadcast that may be running.
 }
 
 }  // namespace engine

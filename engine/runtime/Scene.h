@@ -3,6 +3,7 @@
 // take effect between ticks.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,21 +78,35 @@ public:
 
     /// Moves a root object (with its subtree) into another scene.
     void MoveRootTo(GameObject* root, Scene& target);
+    /// How many such moves this process has made (a change says some object may now
+    /// be in another scene).
+    static std::uint64_t movesMade() { return moves_; }
 
 private:
     friend class GameObject;
     friend class Behaviour;
     void Register(Behaviour* b);
+    /// A behaviour became live or stopped being live: it joins or leaves the update lists.
+    void LiveChanged(Behaviour* b);
+    static std::vector<Behaviour*>::iterator PlaceOf(std::vector<Behaviour*>& list,
+                                                     const Behaviour* b);
+    static void Insert(std::vector<Behaviour*>& list, Behaviour* b);
+    static void Remove(std::vector<Behaviour*>& list, Behaviour* b);
+    template <class Call>
+    void CallEach(std::vector<Behaviour*>& list, bool Behaviour::*none, Call call);
     void QueueStart(Behaviour* b);
     void FreeMarked();
 
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order; null once freed
-    // The behaviours that may have an Update or a LateUpdate, in creation order; one
-    // whose kind has none leaves its list the first time it is called.
+    // The live behaviours that may have an Update or a LateUpdate, in update order
+    // (creation, or arrival in this scene); one whose kind has none leaves its list the
+    // first time it is called, so that a pass visits only what it calls.
     std::vector<Behaviour*> updaters_;
     std::vector<Behaviour*> lateUpdaters_;
+    std::uint64_t nextOrder_ = 1;
+    static inline std::uint64_t moves_ = 0;
     std::vector<Behaviour*> pendingStart_;
     bool hasDestroyed_ = false;
     std::unordered_map<std::type_index, SceneModule*> modules_;

@@ -40,6 +40,7 @@ Vector2 Transform::position() const {
 
 void Transform::SetPosition(Vector2 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Touch();
 }
 
 float Transform::rotation() const {
@@ -50,6 +51,7 @@ float Transform::rotation() const {
 
 void Transform::SetRotation(float degrees) {
     localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
+    Touch();
 }
 
 Vector2 Transform::lossyScale() const {
@@ -67,6 +69,7 @@ void Transform::DetachFromParent() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
+    Touch();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -77,6 +80,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector2 worldScale = lossyScale();
     DetachFromParent();
     parent_ = parent;
+    Touch();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -84,6 +88,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Vector2 ps = parent_ ? parent_->lossyScale() : Vector2{1, 1};
         localScale_ = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
                        ps.y != 0 ? worldScale.y / ps.y : worldScale.y};
+        Touch();
     }
     owner_->OnParentChanged();
 }
@@ -118,6 +123,12 @@ Transform* Transform::Find(std::string_view path) const {
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
     return const_cast<Transform*>(cur);
+}
+
+std::uint64_t Transform::worldChangeStamp() const {
+    std::uint64_t s = stamp_;
+    for (const Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);
+    return s;
 }
 
 bool Transform::IsChildOf(const Transform& other) const {

@@ -2,6 +2,7 @@
 // relative to its parent, with the parent/children tree.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -30,13 +31,22 @@ public:
     GameObject& gameObject() const { return *owner_; }
 
     Vector2 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector2 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector2 p) {
+        localPosition_ = p;
+        Touch();
+    }
     /// Degrees, counter-clockwise about the view axis.
     float localRotation() const { return localRotation_; }
-    void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+    void SetLocalRotation(float degrees) {
+        localRotation_ = degrees;
+        Touch();
+    }
     Vector2 localScale() const { return localScale_; }
-    void SetLocalScale(Vector2 s) { localScale_ = s; }
-    void SetLocalScale(float s) { localScale_ = {s, s}; }
+    void SetLocalScale(Vector2 s) {
+        localScale_ = s;
+        Touch();
+    }
+    void SetLocalScale(float s) { SetLocalScale(Vector2{s, s}); }
 
     /// World position.
     Vector2 position() const;
@@ -70,10 +80,17 @@ public:
     bool IsChildOf(const Transform& other) const;
     Transform* root();
 
+    /// A count that grows with every change of any transform's local values or parent.
+    static std::uint64_t changeClock() { return clock_; }
+    /// When this transform or one above it last changed (on the change clock): the
+    /// world placement is the same as at any clock reading not below it.
+    std::uint64_t worldChangeStamp() const;
+
 private:
     friend class GameObject;
     friend class Scene;
     void DetachFromParent();
+    void Touch() { stamp_ = ++clock_; }
 
     GameObject* owner_;
     Vector2 localPosition_{};
@@ -81,6 +98,8 @@ private:
     Vector2 localScale_{1.f, 1.f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::uint64_t stamp_ = 0;
+    static inline std::uint64_t clock_ = 0;
 };
 
 }  // namespace engine

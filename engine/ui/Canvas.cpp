@@ -13,10 +13,12 @@
 namespace engine {
 namespace {
 
-void SyncTree(Transform& t) {
+// `rect` is the rectangle of `t` (empty when it has none), handed down so that no
+// element looks its parents up again.
+void SyncTree(Transform& t, const Rect& rect) {
     for (Transform* c : t.children()) {
-        if (RectTransform* r = c->gameObject().rectTransform()) r->SyncTransform();
-        SyncTree(*c);
+        RectTransform* r = c->gameObject().rectTransform();
+        SyncTree(*c, r ? r->LayoutIn(rect) : Rect{});
     }
 }
 
@@ -104,7 +106,7 @@ void Canvas::Layout() {
         t.SetRotation(0.f);
         t.SetLocalScale({ps.x != 0 ? unit / ps.x : unit, ps.y != 0 ? unit / ps.y : unit});
     }
-    SyncTree(transform());
+    SyncTree(transform(), rect_->rect());
 }
 
 void Canvas::ForceUpdateCanvases() {

@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/Camera.h"
 #include "engine/runtime/GameObject.h"
@@ -46,14 +47,20 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-    Rect p = parentRect();
+    return RectIn(parentRect());
+}
+
+Rect RectTransform::RectIn(const Rect& p) const {
     Vector2 size{p.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
                  p.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
 Vector2 RectTransform::pivotInParent() const {
-    Rect p = parentRect();
+    return PivotIn(parentRect());
+}
+
+Vector2 RectTransform::PivotIn(const Rect& p) const {
     Vector2 amin{p.x + p.width * anchorMin_.x, p.y + p.height * anchorMin_.y};
     Vector2 amax{p.x + p.width * anchorMax_.x, p.y + p.height * anchorMax_.y};
     return Vector2{amin.x + (amax.x - amin.x) * pivot_.x, amin.y + (amax.y - amin.y) * pivot_.y} +
@@ -94,6 +101,23 @@ void RectTransform::WriteChildren() {
 void RectTransform::SyncTransform() {
     Adopt();
     Write();
+}
+
+Rect RectTransform::LayoutIn(const Rect& parent) {
+    // Adopt and Write for an element that is never a root canvas (one is above it).
+    Transform& t = transform();
+    if (hasWritten_) {
+        Vector2 lp = t.localPosition();
+        if (lp != written_) anchoredPosition_ += lp - written_;
+        written_ = lp;
+    }
+    const Vector2 pivot = PivotIn(parent);
+    hasWritten_ = true;
+    written_ = pivot;
+    // A place that stands (to the bit) is not written again, so it reads as unmoved.
+    const Vector2 now = t.localPosition();
+    if (std::memcmp(&now, &pivot, sizeof pivot) != 0) t.SetLocalPosition(pivot);
+    return RectIn(parent);
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {

@@ -79,8 +79,13 @@ public:
     /// Writes the pivot position into the transform, first taking over any move made
     /// through the transform since the last sync. Run by the canvas layout.
     void SyncTransform();
+    /// The same for an element below a canvas whose parent's rectangle the layout
+    /// already has; returns this element's rectangle, for its children.
+    Rect LayoutIn(const Rect& parentRect);
 
 private:
+    Rect RectIn(const Rect& parent) const;
+    Vector2 PivotIn(const Rect& parent) const;
     void Adopt();
     void Write();
     void WriteChildren();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,8 +16,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Simulation.h"
-#include "tests/app/GameBinary.h"
 #include "engine/core/Log.h"
+#include "engine/platform/MediaLibraries.h"
+#include "tests/app/GameBinary.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -102,6 +104,18 @@ protected:
     fs::path dir_;
     static inline int counter_ = 0;
 };
+
+// A simulation draws, prints and plays nothing, so it never opens SDL (nor the many
+// libraries it brings along); the check runs in a fresh process of its own.
+TEST_F(SimulationTest, OpensNoMediaLibrary) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const Result r = Simulate({"--level", "1", "--shots", "angle=-20;swap+angle=20"});
+            std::_Exit(r.code != 0 ? 3 : engine::media::SdlLoaded() ? 4 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(SimulationTest, BadArgumentsAreRefusedWithAMessageNamingThem) {
     const std::string shots = Write("shots.json", R"({"shots": [{"angle": 5}, {"cell": [1]}]})");

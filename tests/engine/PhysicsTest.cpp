@@ -304,6 +304,69 @@ TEST_F(PhysicsTest, RaycastReturnsTheNearestColliderOnTheAllowedLayers) {
     EXPECT_EQ(Physics2D::Raycast({0, 0}, {0, 1}, 100.f, maskA).collider, highA);
 }
 
+// A collider takes the place its transforms give it at the next step, however the
+// move was made (its own transform, a parent's, a new parent, a body's object above it)
+// and however long everything stood still before; one switched off while its object
+// moved comes back where the object now is.
+TEST_F(PhysicsTest, CollidersFollowEveryMoveOfTheirTransformsAtTheNextStep) {
+    struct Case {
+        const char* name;
+        bool underBody;   // the collider sits below a kinematic body's object
+        float startTurn;  // of its parent, in degrees
+        void (*move)(GameObject& holder, GameObject& box, GameObject& elsewhere);
+    };
+    const Case cases[] = {
+        {"its own position", false, 0.f,
+         [](GameObject&, GameObject& box, GameObject&) {
+             box.transform.SetLocalPosition({6, 0});
+         }},
+        {"its parent's position", false, 0.f,
+         [](GameObject& holder, GameObject&, GameObject&) {
+             holder.transform.SetPosition({6, 0});
+         }},
+        {"its parent's turn", false, 90.f,
+         [](GameObject& holder, GameObject& box, GameObject&) {
+             box.transform.SetLocalPosition({6, 0});
+             holder.transform.SetRotation(0.f);
+         }},
+        {"a new parent", false, 0.f,
+         [](GameObject&, GameObject& box, GameObject& elsewhere) {
+             box.transform.SetParent(&elsewhere.transform, false);
+         }},
+        {"switched off while its parent moved", false, 0.f,
+         [](GameObject& holder, GameObject& box, GameObject&) {
+             box.GetComponent<Collider2D>()->SetEnabled(false);
+             holder.transform.SetPosition({6, 0});
+             box.GetComponent<Collider2D>()->SetEnabled(true);
+         }},
+        {"the body's object above it", true, 0.f,
+         [](GameObject& holder, GameObject&, GameObject&) {
+             holder.transform.SetPosition({6, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* holder = scene().CreateObject("holder");
+        holder->transform.SetRotation(c.startTurn);
+        if (c.underBody)
+            holder->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+        GameObject* box = scene().CreateObject("box", &holder->transform);
+        box->AddComponent<BoxCollider2D>()->SetSize({1, 1});
+        GameObject* elsewhere = scene().CreateObject("elsewhere");
+        elsewhere->transform.SetPosition({6, 0});
+        host.Step(5);  // everything stands still for a while
+        ASSERT_TRUE(Physics2D::OverlapPoint({0, 0}, PhysicsLayers::kAllLayers))
+            << "in place at first";
+        c.move(*holder, *box, *elsewhere);
+        host.Step();
+        EXPECT_FALSE(Physics2D::OverlapPoint({0, 0}, PhysicsLayers::kAllLayers));
+        EXPECT_TRUE(Physics2D::OverlapPoint({6, 0}, PhysicsLayers::kAllLayers));
+        Destroy(holder);
+        Destroy(elsewhere);
+        host.Step();
+    }
+}
+
 TEST_F(PhysicsTest, KinematicMovePositionArrivesInOneStepAndPushesDynamicBodies) {
     GameObject* pusher = scene().CreateObject("pusher");
     pusher->AddComponent<BoxCollider2D>()->SetSize({1, 1});

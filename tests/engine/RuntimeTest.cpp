@@ -2,7 +2,9 @@
 // the tick, scene loading with held activation, persistent objects.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -108,6 +110,67 @@ TEST_F(RuntimeTest, DisabledBehaviourSkipsUpdateButObjectStaysActive) {
                                                "r:Update@2", "r:OnDisable@2", "r:OnEnable@3",
                                                "r:Update@4"};
     EXPECT_EQ(g_trace, expected);
+}
+
+// Switches other objects on or off from its Update, once, in the tick given.
+struct Switcher : Behaviour {
+    std::vector<std::pair<GameObject*, bool>> changes;
+    std::int64_t tick = 0;
+    void Update() override {
+        g_trace.push_back("s:Update@" + std::to_string(Time::frameCount()));
+        if (Time::frameCount() != tick) return;
+        for (auto [object, active] : changes) object->SetActive(active);
+    }
+};
+
+// A pass calls each behaviour in creation order as it reaches it: one switched on
+// ahead of the pass is called in the same tick, one switched on behind it waits for
+// the next tick, one switched off ahead of it is not called; whatever was switched
+// on and off, the order stays that of creation.
+TEST_F(RuntimeTest, AnUpdatePassSeesSwitchesMadeAheadOfItAndKeepsCreationOrder) {
+    struct Case {
+        const char* name;
+        bool activeBefore;  // of the objects a (made before the switcher) and b (after it)
+        bool switchTo;
+        std::vector<std::string> tickOfSwitch;  // who updates in the tick of the switch
+        std::vector<std::string> tickAfter;
+    };
+    const std::vector<Case> cases = {
+        {"switched on", false, true, {"s", "b"}, {"a", "s", "b"}},
+        {"switched off", true, false, {"a", "s"}, {"s"}},
+    };
+    // Who updated in `tick`, in order.
+    auto updates = [](std::int64_t tick) {
+        std::vector<std::string> out;
+        const std::string suffix = ":Update@" + std::to_string(tick);
+        for (const std::string& line : g_trace)
+            if (line.size() > suffix.size() &&
+                line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
+                out.push_back(line.substr(0, line.size() - suffix.size()));
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* a = scene().CreateObject("a");
+        a->AddComponent<Recorder>("a");
+        auto* sw = scene().CreateObject("s")->AddComponent<Switcher>();
+        GameObject* b = scene().CreateObject("b");
+        b->AddComponent<Recorder>("b");
+        host.Step();  // all three start
+        a->SetActive(c.activeBefore);
+        b->SetActive(c.activeBefore);
+        const std::int64_t tick = Time::frameCount() + 1;
+        sw->tick = tick;
+        sw->changes = {{a, c.switchTo}, {b, c.switchTo}};
+        host.Step(2);
+        EXPECT_EQ(updates(tick), c.tickOfSwitch);
+        EXPECT_EQ(updates(tick + 1), c.tickAfter);
+        Destroy(a);
+        Destroy(&sw->gameObject());
+        Destroy(b);
+        host.Step();
+        g_trace.clear();
+    }
 }
 
 TEST_F(RuntimeTest, DestroyingAParentFreesTheSubtreeAndKeepsSiblings) {
@@ -241,9 +304,8 @@ TEST(SceneManagerTest, APersistentObjectMovedInAwakeUpdatesOncePerTick) {
     g_trace.clear();
     Runtime runtime;
     HeadlessHost host(runtime);
-    runtime.sceneManager().Register("A", [](Scene& s) {
-        s.CreateObject("keeper")->AddComponent<KeepsItself>("k");
-    });
+    runtime.sceneManager().Register(
+        "A", [](Scene& s) { s.CreateObject("keeper")->AddComponent<KeepsItself>("k"); });
     runtime.sceneManager().LoadScene("A");
     host.Step(3);
     const std::vector<std::string> expected = {"k:Awake@1", "k:OnEnable@1", "k:Start@2",
