@@ -15,6 +15,7 @@
 #include "base/DeviceClock.h"
 #include "base/GameManager.h"
 #include "base/PlayerData.h"
+#include "base/TG_AdManager.h"
 #include "board/GameController.h"
 #include "engine/core/Time.h"
 #include "engine/host/HeadlessHost.h"
@@ -30,7 +31,6 @@
 #include "engine/runtime/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "progression/GameAds.h"
 #include "progression/LevelSelectButton.h"
 #include "progression/LevelSelectButtonSpawner.h"
 #include "progression/LoadingManager.h"
@@ -131,7 +131,7 @@ private:
 Session::~Session() {
     engine::Button::onAnyClick = nullptr;
     progression::LevelSelectButton::onSelected = nullptr;
-    progression::GameAds::onRequest = nullptr;
+    base::TG_AdManager::onRequest = nullptr;
     offscreen_.reset();
     headless_.reset();
     runtime_.reset();
@@ -247,7 +247,7 @@ void Session::Start() {
     progression::LevelSelectButton::onSelected = [this](int level) {
         Record({{"type", "button"}, {"name", "LevelSelectButton"}, {"levelButton", level}});
     };
-    progression::GameAds::onRequest = [this](const progression::AdRequest& r) {
+    base::TG_AdManager::onRequest = [this](const base::AdRequest& r) {
         Json ad{{"placement", r.placement}, {"format", r.format}, {"result", r.result}};
         ads_.push_back(ad);
         ad["type"] = "ad";

@@ -1,12 +1,15 @@
 // The level map, played through the real scene and the pointer: which buttons are open,
 // where levels sit, the view kept within the map for drags and glides, only the pieces
 // near the view in existence, the level popup with its chest and boosters, Play with
-// no lives, the avatar's walk and the popup reopened after a loss.
+// no lives, the avatar's walk and the popup reopened after a loss; with the game's
+// advertising, the refill of lives and the chest through real advertisements.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "../base/GameAdsSupport.h"
 #include "base/GameDefine.h"
 #include "base/GameManager.h"
 #include "base/PlayerData.h"
@@ -342,5 +345,100 @@ TEST_F(MapTest, LeavingALostLevelReopensItsPopupAsSoonAsTheMapIsShown) {
     EXPECT_EQ(ui()->showPopup, Popup::SelectLevel);
     EXPECT_EQ(ui()->levelNumberTxt->text, "Level 2");
 }
+
+/// The map with the game's advertising: the service layer and the advertising door in a
+/// first scene, consent given, advertisements loaded.
+class MapAdsTest : public MapTest {
+protected:
+    void TearDown() override {
+        ads.reset();
+        MapTest::TearDown();
+    }
+    void StartAds(const std::string& server = "{}") { ads.emplace(*runtime, *host, server); }
+    std::optional<gameads::GameAds> ads;
+};
+
+TEST_F(MapAdsTest, ARefillWatchedToTheEndGivesTheLivesOnceAndClosedEarlyGivesNone) {
+    StartAds();
+    PlayerData::SetLives(1);
+    OpenMap();
+    TapButton("AddLive");
+    Seconds(0.6f);
+    ASSERT_EQ(ui()->showPopup, Popup::MoreLives);
+
+    TapButton("MoreLivesVideo");
+    ads->WatchCard(false);
+    Seconds(3.f);
+    EXPECT_EQ(PlayerData::GetLives(), 1) << "closed early: no lives";
+    EXPECT_EQ(ui()->showPopup, Popup::MoreLives) << "and the popup stays";
+
+    ads->WaitLoaded();
+    TapButton("MoreLivesVideo");
+    ads->WatchCard(true);
+    Seconds(3.f);
+    EXPECT_EQ(PlayerData::GetLives(), PlayerData::GetMaxLive());
+    EXPECT_EQ(ui()->showPopup, Popup::None) << "the popup closes once the hearts are in";
+    // Lives spent afterwards are not given back by a second delivery.
+    PlayerData::SetLives(2);
+    Seconds(4.f);
+    EXPECT_EQ(PlayerData::GetLives(), 2);
+    EXPECT_EQ(ads->asked, (std::vector<std::string>{"get_more_lives rewarded closed",
+                                                    "get_more_lives rewarded rewarded"}));
+}
+
+TEST_F(MapAdsTest, WithNoRewardedAdvertisementLoadedTheRefillDoesNothing) {
+    StartAds();
+    ads->network().SetMode(sdk::AdNetworkMode::NoFill);
+    // Spend the one loaded: the network fills no other.
+    ads->manager().ShowVideoAds(nullptr, "spent");
+    ads->WatchCard(false);
+    ASSERT_FALSE(ads->manager().IsVideoAdsReady());
+    PlayerData::SetLives(0);
+    OpenMap();
+    TapButton("AddLive");
+    Seconds(0.6f);
+    TapButton("MoreLivesVideo");
+    Seconds(2.f);
+    EXPECT_EQ(ads->network().showing(), nullptr);
+    EXPECT_EQ(PlayerData::GetLives(), 0);
+    EXPECT_EQ(ui()->showPopup, Popup::MoreLives);
+    EXPECT_EQ(ads->asked.back(), "get_more_lives rewarded not_available");
+}
+
+struct ChestCase {
+    const char* name;
+    const char* server;
+    bool toTheEnd;
+    bool gift;
+    const char* asked;
+};
+
+class MapChestAdTest : public MapAdsTest, public ::testing::WithParamInterface<ChestCase> {};
+
+TEST_P(MapChestAdTest, TheAdvertisedChestOpensOnlyAfterItsAdvertisement) {
+    const ChestCase& c = GetParam();
+    StartAds(c.server);
+    PlayerData::BestLevelFinish(20);
+    PlayerData::CurrentLevel(9);
+    OpenMap();
+    OpenPopup(9);
+    TapButton("Chest");
+    Seconds(0.5f);
+    EXPECT_FALSE(ui()->GiftShown()) << "nothing before the advertisement is over";
+    ads->WatchCard(c.toTheEnd);
+    Seconds(2.f);
+    EXPECT_EQ(ui()->GiftShown(), c.gift);
+    EXPECT_EQ(PlayerData::currentMapBoosters.size(), c.gift ? 1u : 0u);
+    EXPECT_EQ(ads->asked, std::vector<std::string>{c.asked});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chest, MapChestAdTest,
+    ::testing::Values(ChestCase{"RewardedWatched", "{}", true, true, "get_booster_pre rewarded rewarded"},
+                      ChestCase{"RewardedClosedEarly", "{}", false, false, "get_booster_pre rewarded closed"},
+                      ChestCase{"InterstitialWhenRewardedIsOff",
+                                R"({"rewarded_ad_booster_openchest": false, "start_level_show_interstitial": 1})",
+                                true, true, "get_booster_pre interstitial shown"}),
+    [](const ::testing::TestParamInfo<ChestCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
