@@ -1,5 +1,6 @@
 #include "screens/UISelectLevelController.h"
 
+#include "base/EventTracking.h"
 #include "base/GameDefine.h"
 #include "base/GameManager.h"
 #include "base/PlayerData.h"
@@ -208,6 +209,7 @@ void UISelectLevelController::Awake() {
     showPopup = ShowPopup::None;
     base::GameManager::ResetVideoFlag();
     base::TG_AdManager::refillReceiver = this;
+    base::EventTracking::SetScreenView("MapScene");
 }
 
 void UISelectLevelController::OnDestroy() {
@@ -436,6 +438,7 @@ void UISelectLevelController::AddLive(bool doFadeIn) {
     popupMoreLives->SetAnchoredPosition(kPopupBelow);
     Slide(*popupMoreLives, kPopupShown, timeShowPopup, true);
     base::PlaySound(TypeAudio::Eff_UIPopupOpen);
+    base::EventTracking::SetScreenView("MoreLivesPopup");
 }
 
 void UISelectLevelController::WatchVideo() {

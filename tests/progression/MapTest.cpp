@@ -2,7 +2,8 @@
 // where levels sit, the view kept within the map for drags and glides, only the pieces
 // near the view in existence, the level popup with its chest and boosters, Play with
 // no lives, the avatar's walk and the popup reopened after a loss; with the game's
-// advertising, the refill of lives and the chest through real advertisements.
+// advertising, the refill of lives and the chest through real advertisements, and the
+// screen views the home screen, the map and its popup send.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,6 +27,7 @@
 #include "progression/LevelSelectController.h"
 #include "scenes/FlowScenes.h"
 #include "screens/UISelectLevelController.h"
+#include "sdk/EventLog.h"
 
 namespace {
 
@@ -440,5 +442,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 R"({"rewarded_ad_booster_openchest": false, "start_level_show_interstitial": 1})",
                                 true, true, "get_booster_pre interstitial shown"}),
     [](const ::testing::TestParamInfo<ChestCase>& p) { return std::string(p.param.name); });
+
+TEST_F(MapAdsTest, TheHomeScreenTheMapAndTheMoreLivesPopupSendTheirScreenViews) {
+    StartAds();
+    runtime->sceneManager().Register(base::GameManager::SCENE_HOME,
+                                     [](engine::Scene& s) { scenes::BuildHomeScene(s); });
+    sdk::EventLog::Default().Clear();
+    runtime->sceneManager().LoadScene(base::GameManager::SCENE_HOME);
+    Seconds(1.f);
+    PlayerData::SetLives(3);
+    OpenMap();
+    TapButton("AddLive");
+    Seconds(0.6f);
+    ASSERT_EQ(ui()->showPopup, Popup::MoreLives);
+    TapButton("MoreLivesPopupClose");
+    Seconds(1.f);
+    OpenPopup(1);
+    Seconds(6.f);  // records sent before the analytics backend was ready are out by now
+    std::vector<std::string> views;
+    for (const sdk::EventRow& row : sdk::EventLog::Default().Find("analytics", "screen_view")) {
+        const auto params = svctest::Params(row);
+        EXPECT_EQ(params["screen_class"], params["screen_name"]);
+        views.push_back(params["screen_name"].get<std::string>());
+    }
+    EXPECT_EQ(views, (std::vector<std::string>{"HomeScene", "MapScene", "MoreLivesPopup"}))
+        << "one each, in order; the level popup sends none";
+}
 
 }  // namespace
