@@ -38,6 +38,10 @@
 #include "screens/UIInGameController.h"
 #include "screens/UISelectLevelController.h"
 #include "screens/UITopController.h"
+#include "sdk/AdNetwork.h"
+#include "sdk/ConsentPlatform.h"
+#include "services/ads/AdsManager.h"
+#include "services/kernel/Kernel.h"
 #include "shooter/Bullet.h"
 #include "shooter/GunController.h"
 
@@ -123,6 +127,8 @@ private:
     std::string scene_;
     std::string popup_;
     bool card_ = false;
+    std::string adCard_;
+    bool consent_ = false;
     bool levelStarted_ = false;
     bool levelEnded_ = false;
     int levelNumber_ = 0;
@@ -306,6 +312,20 @@ void Session::Poll() {
         }
         popup_ = popup;
     }
+    // The ad network's card and the consent form lie over every scene.
+    const sdk::FullScreenAd* ad = sdk::AdNetwork::Default().showing();
+    const std::string adCard = ad ? std::string(sdk::NameOf(ad->format())) : "";
+    if (adCard != adCard_) {
+        if (!adCard_.empty()) Record({{"type", "popup"}, {"popup", "AdCard"}, {"shown", false}, {"format", adCard_}});
+        if (!adCard.empty())
+            Record({{"type", "popup"}, {"popup", "AdCard"}, {"shown", true}, {"format", adCard},
+                    {"placement", ad->placement()}});
+        adCard_ = adCard;
+    }
+    if (const bool consent = sdk::ConsentPlatform::Default().formShowing(); consent != consent_) {
+        Record({{"type", "popup"}, {"popup", "Consent"}, {"shown", consent}});
+        consent_ = consent;
+    }
     const auto* inGame = screens::UIInGameController::Instance;
     const bool card = inGame && inGame->endCard && inGame->endCard->shown();
     if (card != card_) {
@@ -458,7 +478,14 @@ bool Session::Condition(const std::string& what, bool& known) const {
     if (what.rfind("scene:", 0) == 0) return scene_ == what.substr(6);
     if (what.rfind("popup:", 0) == 0) {
         const std::string name = what.substr(6);
-        return name == "EndCard" ? card_ : popup_ == name;
+        if (name == "EndCard") return card_;
+        if (name == "AdCard") return !adCard_.empty();
+        if (name == "Consent") return consent_;
+        return popup_ == name;
+    }
+    if (what == "adReady:rewarded" || what == "adReady:interstitial") {
+        const auto* ads = services::Kernel::ResolveDirty<services::AdsManager>();
+        return ads && (what == "adReady:rewarded" ? ads->IsVideoAdsReady() : ads->IsInterstitialAdsReady());
     }
     if (what == "ready") return ReadyToShoot();
     if (what == "levelEnd") return levelEnded_;
@@ -484,7 +511,8 @@ bool Session::Play(const Json& step, std::string& error) {
         bool known = false;
         Condition(what, known);
         if (!known) {
-            error = "unknown condition \"" + what + "\" (use scene:NAME, popup:NAME, ready, levelEnd or idle)";
+            error = "unknown condition \"" + what +
+                    "\" (use scene:NAME, popup:NAME, ready, levelEnd, idle, adReady:rewarded or adReady:interstitial)";
             return false;
         }
         if (WaitUntil([&] { bool k; return Condition(what, k); }, timeout)) return true;
