@@ -27,10 +27,10 @@
 
 namespace gameads {
 
-class GameAds {
+class GameAdsRun {
 public:
     /// `serverJson`: the remote configuration's server file, e.g. {"start_level_show_interstitial": 1}.
-    GameAds(engine::Runtime& runtime, engine::HeadlessHost& host, const std::string& serverJson = "{}")
+    GameAdsRun(engine::Runtime& runtime, engine::HeadlessHost& host, const std::string& serverJson = "{}")
         : runtime_(runtime), host_(host) {
         svctest::RunState::Reset();
         sdk::AndroidBridge::Reset();
@@ -54,14 +54,14 @@ public:
         });
         WaitLoaded();
     }
-    ~GameAds() {
+    ~GameAdsRun() {
         runtime_.Quit();
         svctest::RunState::Reset();
         base::TG_AdManager::onRequest = nullptr;
         base::GameManager::ResetVideoFlag();
     }
-    GameAds(const GameAds&) = delete;
-    GameAds& operator=(const GameAds&) = delete;
+    GameAdsRun(const GameAdsRun&) = delete;
+    GameAdsRun& operator=(const GameAdsRun&) = delete;
 
     services::AdsManager& manager() { return *services::Kernel::ResolveDirty<services::AdsManager>(); }
     sdk::AdNetwork& network() { return sdk::AdNetwork::Default(); }

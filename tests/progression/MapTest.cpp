@@ -357,17 +357,20 @@ protected:
         MapTest::TearDown();
     }
     void StartAds(const std::string& server = "{}") { ads.emplace(*runtime, *host, server); }
-    std::optional<gameads::GameAds> ads;
+    /// With `lives` lives, opens the map and its more-lives popup by the plus button.
+    void OpenMoreLives(int lives) {
+        PlayerData::SetLives(lives);
+        OpenMap();
+        TapButton("AddLive");
+        Seconds(0.6f);
+        ASSERT_EQ(ui()->showPopup, Popup::MoreLives);
+    }
+    std::optional<gameads::GameAdsRun> ads;
 };
 
 TEST_F(MapAdsTest, ARefillWatchedToTheEndGivesTheLivesOnceAndClosedEarlyGivesNone) {
     StartAds();
-    PlayerData::SetLives(1);
-    OpenMap();
-    TapButton("AddLive");
-    Seconds(0.6f);
-    ASSERT_EQ(ui()->showPopup, Popup::MoreLives);
-
+    OpenMoreLives(1);
     TapButton("MoreLivesVideo");
     ads->WatchCard(false);
     Seconds(3.f);
@@ -395,10 +398,7 @@ TEST_F(MapAdsTest, WithNoRewardedAdvertisementLoadedTheRefillDoesNothing) {
     ads->manager().ShowVideoAds(nullptr, "spent");
     ads->WatchCard(false);
     ASSERT_FALSE(ads->manager().IsVideoAdsReady());
-    PlayerData::SetLives(0);
-    OpenMap();
-    TapButton("AddLive");
-    Seconds(0.6f);
+    OpenMoreLives(0);
     TapButton("MoreLivesVideo");
     Seconds(2.f);
     EXPECT_EQ(ads->network().showing(), nullptr);
@@ -450,11 +450,7 @@ TEST_F(MapAdsTest, TheHomeScreenTheMapAndTheMoreLivesPopupSendTheirScreenViews) 
     sdk::EventLog::Default().Clear();
     runtime->sceneManager().LoadScene(base::GameManager::SCENE_HOME);
     Seconds(1.f);
-    PlayerData::SetLives(3);
-    OpenMap();
-    TapButton("AddLive");
-    Seconds(0.6f);
-    ASSERT_EQ(ui()->showPopup, Popup::MoreLives);
+    OpenMoreLives(3);
     TapButton("MoreLivesPopupClose");
     Seconds(1.f);
     OpenPopup(1);

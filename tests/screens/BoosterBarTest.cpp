@@ -213,7 +213,7 @@ class BoosterAdTest : public BoosterBarTest, public ::testing::WithParamInterfac
 // Through the game's advertising door and the ad network's card on screen.
 TEST_P(BoosterAdTest, TheBoosterIsGrantedOnlyWhenTheAdvertisementEnds) {
     const AdCase& tc = GetParam();
-    gameads::GameAds ads(scene.runtime(), scene.host(), tc.server);
+    gameads::GameAdsRun ads(scene.runtime(), scene.host(), tc.server);
     OpenLevel(17);
     ASSERT_TRUE(Offered());
     bar->UseAdsBooster();
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AdCase>& p) { return std::string(p.param.name); });
 
 TEST_F(BoosterBarTest, AnInterstitialBelowTheStartLevelGrantsNothing) {
-    gameads::GameAds ads(scene.runtime(), scene.host(),
+    gameads::GameAdsRun ads(scene.runtime(), scene.host(),
                          R"({"rewarded_ad_booster_click": false, "start_level_show_interstitial": 30})");
     base::PlayerData::BestLevelFinish(17);
     OpenLevel(17);
@@ -258,7 +258,7 @@ TEST_F(BoosterBarTest, AnInterstitialBelowTheStartLevelGrantsNothing) {
 }
 
 TEST_F(BoosterBarTest, OnATutorialLevelTheBoosterIsFreeAndATapWhileCheeringIsIgnored) {
-    gameads::GameAds ads(scene.runtime(), scene.host());
+    gameads::GameAdsRun ads(scene.runtime(), scene.host());
     OpenLevel(16);
     base::GameManager::HELP_GAME = true;
     bar->RefillBoosterBar(0);
