@@ -15,6 +15,7 @@
 #include "base/DeviceClock.h"
 #include "base/GameManager.h"
 #include "base/PlayerData.h"
+#include "base/TG_AdManager.h"
 #include "board/GameController.h"
 #include "engine/core/Time.h"
 #include "engine/host/HeadlessHost.h"
@@ -30,7 +31,6 @@
 #include "engine/runtime/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "progression/GameAds.h"
 #include "progression/LevelSelectButton.h"
 #include "progression/LevelSelectButtonSpawner.h"
 #include "progression/LoadingManager.h"
@@ -38,6 +38,10 @@
 #include "screens/UIInGameController.h"
 #include "screens/UISelectLevelController.h"
 #include "screens/UITopController.h"
+#include "sdk/AdNetwork.h"
+#include "sdk/ConsentPlatform.h"
+#include "services/ads/AdsManager.h"
+#include "services/kernel/Kernel.h"
 #include "shooter/Bullet.h"
 #include "shooter/GunController.h"
 
@@ -123,6 +127,8 @@ private:
     std::string scene_;
     std::string popup_;
     bool card_ = false;
+    std::string adCard_;
+    bool consent_ = false;
     bool levelStarted_ = false;
     bool levelEnded_ = false;
     int levelNumber_ = 0;
@@ -131,7 +137,7 @@ private:
 Session::~Session() {
     engine::Button::onAnyClick = nullptr;
     progression::LevelSelectButton::onSelected = nullptr;
-    progression::GameAds::onRequest = nullptr;
+    base::TG_AdManager::onRequest = nullptr;
     offscreen_.reset();
     headless_.reset();
     runtime_.reset();
@@ -247,7 +253,7 @@ void Session::Start() {
     progression::LevelSelectButton::onSelected = [this](int level) {
         Record({{"type", "button"}, {"name", "LevelSelectButton"}, {"levelButton", level}});
     };
-    progression::GameAds::onRequest = [this](const progression::AdRequest& r) {
+    base::TG_AdManager::onRequest = [this](const base::AdRequest& r) {
         Json ad{{"placement", r.placement}, {"format", r.format}, {"result", r.result}};
         ads_.push_back(ad);
         ad["type"] = "ad";
@@ -305,6 +311,20 @@ void Session::Poll() {
             Record(e);
         }
         popup_ = popup;
+    }
+    // The ad network's card and the consent form lie over every scene.
+    const sdk::FullScreenAd* ad = sdk::AdNetwork::Default().showing();
+    const std::string adCard = ad ? std::string(sdk::NameOf(ad->format())) : "";
+    if (adCard != adCard_) {
+        if (!adCard_.empty()) Record({{"type", "popup"}, {"popup", "AdCard"}, {"shown", false}, {"format", adCard_}});
+        if (!adCard.empty())
+            Record({{"type", "popup"}, {"popup", "AdCard"}, {"shown", true}, {"format", adCard},
+                    {"placement", ad->placement()}});
+        adCard_ = adCard;
+    }
+    if (const bool consent = sdk::ConsentPlatform::Default().formShowing(); consent != consent_) {
+        Record({{"type", "popup"}, {"popup", "Consent"}, {"shown", consent}});
+        consent_ = consent;
     }
     const auto* inGame = screens::UIInGameController::Instance;
     const bool card = inGame && inGame->endCard && inGame->endCard->shown();
@@ -458,7 +478,14 @@ bool Session::Condition(const std::string& what, bool& known) const {
     if (what.rfind("scene:", 0) == 0) return scene_ == what.substr(6);
     if (what.rfind("popup:", 0) == 0) {
         const std::string name = what.substr(6);
-        return name == "EndCard" ? card_ : popup_ == name;
+        if (name == "EndCard") return card_;
+        if (name == "AdCard") return !adCard_.empty();
+        if (name == "Consent") return consent_;
+        return popup_ == name;
+    }
+    if (what == "adReady:rewarded" || what == "adReady:interstitial") {
+        const auto* ads = services::Kernel::ResolveDirty<services::AdsManager>();
+        return ads && (what == "adReady:rewarded" ? ads->IsVideoAdsReady() : ads->IsInterstitialAdsReady());
     }
     if (what == "ready") return ReadyToShoot();
     if (what == "levelEnd") return levelEnded_;
@@ -484,7 +511,8 @@ bool Session::Play(const Json& step, std::string& error) {
         bool known = false;
         Condition(what, known);
         if (!known) {
-            error = "unknown condition \"" + what + "\" (use scene:NAME, popup:NAME, ready, levelEnd or idle)";
+            error = "unknown condition \"" + what +
+                    "\" (use scene:NAME, popup:NAME, ready, levelEnd, idle, adReady:rewarded or adReady:interstitial)";
             return false;
         }
         if (WaitUntil([&] { bool k; return Condition(what, k); }, timeout)) return true;

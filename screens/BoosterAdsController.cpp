@@ -6,6 +6,7 @@
 #include "base/GameManager.h"
 #include "base/PlayerData.h"
 #include "base/SoundManager.h"
+#include "base/TG_AdManager.h"
 #include "board/pools/PoolObj.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
@@ -16,7 +17,6 @@
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/Transform.h"
 #include "engine/tween/Tweens.h"
-#include "progression/BoosterAdvertising.h"
 #include "screens/UIPopupController.h"
 #include "services/config/RemoteConfigHelper.h"
 #include "shooter/BoosterCharController.h"
@@ -283,15 +283,18 @@ void BoosterAdsController::UseAdsBooster() {
     auto grant = [self = this] {
         if (BoosterAdsController::Instance == self) self->Grant();
     };
-    progression::IBoosterAdvertising& ads = progression::IBoosterAdvertising::Get();
+    base::TG_AdManager* ads = base::TG_AdManager::ads;
     if (InTutorial() || freeGrant_) {
         Grant();
+    } else if (!ads) {
+        return;
     } else if (services::RemoteConfigHelper::GetValueBoolean(kRewardedKey) &&
-               ads.IsRewardedAdLoaded()) {
+               base::TG_AdManager::IsVideoLoaded()) {
+        base::GameManager::ResetVideoFlag();
         base::GameManager::showRewardBoosterInGame = true;
-        ads.ShowRewardedAd(kPlacement, grant);
-    } else if (ads.IsInterstitialAdReady()) {
-        ads.ShowInterstitialAd(kPlacement, grant);
+        ads->ShowVideo(kPlacement, grant);
+    } else if (base::TG_AdManager::IsInterstitialLoaded()) {
+        ads->ShowIntertitialForReward(kPlacement, grant);
     }
 }
 

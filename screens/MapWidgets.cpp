@@ -1,15 +1,23 @@
 #include "screens/MapWidgets.h"
 
+#include "base/TG_AdManager.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
-#include "progression/GameAds.h"
 
 namespace screens {
 
 void BannerHeightLoad::Refresh() {
-    engine::RectTransform::Of(gameObject())
-        .SetSizeWithCurrentAnchors(1, addHeight + progression::GameAds::BannerHeight());
+    shownPixels_ = base::TG_AdManager::BannerHeight();
+    // The banner is measured in screen pixels, the panel in its canvas's units.
+    const engine::Canvas* canvas = gameObject().GetComponentInParent<engine::Canvas>();
+    const float scale = canvas && canvas->scaleFactor() > 0.f ? canvas->scaleFactor() : 1.f;
+    engine::RectTransform::Of(gameObject()).SetSizeWithCurrentAnchors(1, addHeight + shownPixels_ / scale);
+}
+
+void BannerHeightLoad::Update() {
+    // A banner shown or hidden since.
+    if (base::TG_AdManager::BannerHeight() != shownPixels_) Refresh();
 }
 
 void UILightRepeat::OnEnable() {

@@ -19,6 +19,10 @@ public:
     void Refresh();
     void Start() override { Refresh(); }
     void OnEnable() override { Refresh(); }
+    void Update() override;
+
+private:
+    float shownPixels_ = 0.f;
 };
 
 class UILightRepeat : public engine::Behaviour {

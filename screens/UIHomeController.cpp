@@ -1,5 +1,6 @@
 #include "screens/UIHomeController.h"
 
+#include "base/EventTracking.h"
 #include "base/GameManager.h"
 #include "base/PlayerData.h"
 #include "base/SoundManager.h"
@@ -42,6 +43,7 @@ void UIHomeController::Start() {
     if (auto* sound = base::SoundManager::Instance) sound->StopSound(base::TypeAudio::BG_SelectLevel);
     base::GameManager::ResetVideoFlag();
     OpeningAnimation();
+    base::EventTracking::SetScreenView("HomeScene");
 }
 
 void UIHomeController::OpeningAnimation() {

@@ -1,9 +1,11 @@
 #include "screens/UISelectLevelController.h"
 
+#include "base/EventTracking.h"
 #include "base/GameDefine.h"
 #include "base/GameManager.h"
 #include "base/PlayerData.h"
 #include "base/SoundManager.h"
+#include "base/TG_AdManager.h"
 #include "engine/core/Random.h"
 #include "engine/procedural/Painter.h"
 #include "engine/render/Texture.h"
@@ -13,7 +15,6 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "progression/FlowArt.h"
-#include "progression/GameAds.h"
 #include "progression/LevelSelectButtonSpawner.h"
 #include "progression/LoadingManager.h"
 #include "screens/HudArt.h"
@@ -207,10 +208,13 @@ void UISelectLevelController::Awake() {
     progression::MapScreen::Instance = this;
     showPopup = ShowPopup::None;
     base::GameManager::ResetVideoFlag();
+    base::TG_AdManager::refillReceiver = this;
+    base::EventTracking::SetScreenView("MapScene");
 }
 
 void UISelectLevelController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    if (base::TG_AdManager::refillReceiver == this) base::TG_AdManager::refillReceiver = nullptr;
     if (progression::MapScreen::Instance == this) progression::MapScreen::Instance = nullptr;
 }
 
@@ -375,13 +379,18 @@ void UISelectLevelController::OpenChest() {
         OpenBoostChest();
         return;
     }
-    if (services::RemoteConfigHelper::GetValueBoolean(kChestRewardKey) &&
-        progression::GameAds::IsRewardedReady()) {
+    base::TG_AdManager* ads = base::TG_AdManager::ads;
+    if (!ads) return;
+    // The advertisement may end after the popup has gone; only the popup still shown opens.
+    auto open = [self = this] {
+        if (Instance == self && self->showPopup == ShowPopup::SelectLevel && !self->isHiding) self->OpenBoostChest();
+    };
+    if (services::RemoteConfigHelper::GetValueBoolean(kChestRewardKey) && base::TG_AdManager::IsVideoLoaded()) {
         base::GameManager::ResetVideoFlag();
         base::GameManager::showRewardBoosterInGame = true;
-        progression::GameAds::ShowRewarded("get_booster_pre", [this] { OpenBoostChest(); });
-    } else if (progression::GameAds::IsInterstitialReady()) {
-        progression::GameAds::ShowInterstitial("get_booster_pre", [this] { OpenBoostChest(); });
+        ads->ShowVideo(base::TG_AdManager::kGetBoosterPre, open);
+    } else if (base::TG_AdManager::IsInterstitialLoaded()) {
+        ads->ShowIntertitialForReward(base::TG_AdManager::kGetBoosterPre, open);
     }
 }
 
@@ -429,12 +438,15 @@ void UISelectLevelController::AddLive(bool doFadeIn) {
     popupMoreLives->SetAnchoredPosition(kPopupBelow);
     Slide(*popupMoreLives, kPopupShown, timeShowPopup, true);
     base::PlaySound(TypeAudio::Eff_UIPopupOpen);
+    base::EventTracking::SetScreenView("MoreLivesPopup");
 }
 
 void UISelectLevelController::WatchVideo() {
     base::GameManager::ResetVideoFlag();
     base::GameManager::showReFillVideo = true;
-    progression::GameAds::ShowRewarded("get_more_lives", [this] { Reward(); });
+    // The reward comes back through Reward(), this screen being the refill's receiver;
+    // with no advertisement loaded nothing happens and the popup stays.
+    if (base::TG_AdManager* ads = base::TG_AdManager::ads) ads->ShowVideo(base::TG_AdManager::kGetMoreLives, nullptr);
 }
 
 void UISelectLevelController::Reward() {

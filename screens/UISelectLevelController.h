@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "base/TG_AdManager.h"
 #include "engine/core/Math.h"
 #include "engine/runtime/Behaviour.h"
 #include "progression/MapScreen.h"
@@ -26,7 +27,9 @@ namespace screens {
 class LiveBonus;
 class UILiveController;
 
-class UISelectLevelController : public engine::Behaviour, public progression::IMapScreen {
+class UISelectLevelController : public engine::Behaviour,
+                                 public progression::IMapScreen,
+                                 public base::IRefillVideoReceiver {
 public:
     enum class ShowPopup { None = -1, SelectLevel = 0, MoreLives = 1, Settings = 2 };
 
@@ -93,7 +96,8 @@ public:
     void AddLive(bool doFadeIn);
     void ExitPopupMoreLive(bool doFadeOut);
     void WatchVideo();
-    void Reward();
+    /// The refill's advertisement paid out (from the advertising door).
+    void Reward() override;
     void ButtonSetting();
     void HideSetting();
     void QuitGame();

@@ -86,6 +86,8 @@ class FullScreenAd {
 public:
     AdFormat format() const { return format_; }
     const std::string& unitId() const { return unitId_; }
+    /// The placement it was shown for ("" before it is shown).
+    const std::string& placement() const { return placement_; }
     const ResponseInfo& GetResponseInfo() const { return response_; }
     /// Loaded, not yet shown, not destroyed.
     bool CanShowAd() const;

@@ -1,8 +1,9 @@
 // The scripted session mode, through the game binary: the README's script starts fresh,
 // wins level 1 through real taps and comes back to the map with level 2 open; later
 // starts go home to the map; quitting during a level costs a life; the device clock
-// moved forward refills lives; the same script gives the same transcript; a bad script
-// is refused naming its field.
+// moved forward refills lives; a refill of lives through a rewarded advertisement
+// watched on the ad network's card is in the transcript; the same script gives the same
+// transcript; a bad script is refused naming its field.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -129,6 +130,34 @@ TEST(SessionMode, TheDeviceClockMovedForwardRefillsLivesAndBackGivesNone) {
     // Ten minutes past the stored start: two lives, and the interval starts again.
     EXPECT_EQ(reads[2]["values"]["current_live"], 4);
     EXPECT_NE(reads[2]["values"]["time_stamp"], "639079524000000000");
+}
+
+TEST(SessionMode, ARefillThroughARewardedAdvertisementIsListedWithItsCard) {
+    const SessionRun run = Session(R"({"prefs": {"is_firt_open_app": 1, "current_live": 2, "UMP_consentStatus": 3},
+        "steps": [{"waitFor": "scene:Home"}, {"wait": 4}, {"tap": "HomePlay"},
+                  {"waitFor": "scene:SelectLevel"}, {"waitFor": "idle"},
+                  {"waitFor": "adReady:rewarded", "timeout": 30}, {"tap": "AddLive"},
+                  {"waitFor": "popup:MoreLives"}, {"wait": 0.6}, {"tap": "MoreLivesVideo"},
+                  {"waitFor": "popup:AdCard"}, {"wait": 16}, {"tap": "Close"},
+                  {"waitFor": "idle"}, {"prefs": ["current_live"]}]})");
+    ASSERT_EQ(run.code, 0) << run.out;
+    const Json& t = run.transcript;
+    ASSERT_EQ(t["ads"].size(), 1u) << t["ads"].dump();
+    EXPECT_EQ(t["ads"][0], (Json{{"placement", "get_more_lives"}, {"format", "rewarded"}, {"result", "rewarded"}}));
+    std::vector<Json> cards;
+    for (const Json& e : Events(t, "popup"))
+        if (e["popup"] == "AdCard") cards.push_back(e);
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0]["shown"], true);
+    EXPECT_EQ(cards[0]["format"], "rewarded");
+    EXPECT_EQ(cards[0]["placement"], "get_more_lives");
+    EXPECT_EQ(cards[1]["shown"], false);
+    const std::vector<Json> ads = Events(t, "ad");
+    ASSERT_EQ(ads.size(), 1u);
+    EXPECT_GE(ads[0]["frame"], cards[1]["frame"]) << "listed once the card has closed";
+    const std::vector<Json> reads = Events(t, "prefs");
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0]["values"]["current_live"], 5);
 }
 
 TEST(SessionMode, ABadScriptIsRefusedNamingItsField) {

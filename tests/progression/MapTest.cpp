@@ -1,12 +1,16 @@
 // The level map, played through the real scene and the pointer: which buttons are open,
 // where levels sit, the view kept within the map for drags and glides, only the pieces
 // near the view in existence, the level popup with its chest and boosters, Play with
-// no lives, the avatar's walk and the popup reopened after a loss.
+// no lives, the avatar's walk and the popup reopened after a loss; with the game's
+// advertising, the refill of lives and the chest through real advertisements, and the
+// screen views the home screen, the map and its popup send.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "../base/GameAdsSupport.h"
 #include "base/GameDefine.h"
 #include "base/GameManager.h"
 #include "base/PlayerData.h"
@@ -23,6 +27,7 @@
 #include "progression/LevelSelectController.h"
 #include "scenes/FlowScenes.h"
 #include "screens/UISelectLevelController.h"
+#include "sdk/EventLog.h"
 
 namespace {
 
@@ -341,6 +346,123 @@ TEST_F(MapTest, LeavingALostLevelReopensItsPopupAsSoonAsTheMapIsShown) {
     EXPECT_FALSE(PlayerData::retryOnLose);
     EXPECT_EQ(ui()->showPopup, Popup::SelectLevel);
     EXPECT_EQ(ui()->levelNumberTxt->text, "Level 2");
+}
+
+/// The map with the game's advertising: the service layer and the advertising door in a
+/// first scene, consent given, advertisements loaded.
+class MapAdsTest : public MapTest {
+protected:
+    void TearDown() override {
+        ads.reset();
+        MapTest::TearDown();
+    }
+    void StartAds(const std::string& server = "{}") { ads.emplace(*runtime, *host, server); }
+    /// With `lives` lives, opens the map and its more-lives popup by the plus button.
+    void OpenMoreLives(int lives) {
+        PlayerData::SetLives(lives);
+        OpenMap();
+        TapButton("AddLive");
+        Seconds(0.6f);
+        ASSERT_EQ(ui()->showPopup, Popup::MoreLives);
+    }
+    std::optional<gameads::GameAdsRun> ads;
+};
+
+TEST_F(MapAdsTest, ARefillWatchedToTheEndGivesTheLivesOnceAndClosedEarlyGivesNone) {
+    StartAds();
+    OpenMoreLives(1);
+    TapButton("MoreLivesVideo");
+    ads->WatchCard(false);
+    Seconds(3.f);
+    EXPECT_EQ(PlayerData::GetLives(), 1) << "closed early: no lives";
+    EXPECT_EQ(ui()->showPopup, Popup::MoreLives) << "and the popup stays";
+
+    ads->WaitLoaded();
+    TapButton("MoreLivesVideo");
+    ads->WatchCard(true);
+    Seconds(3.f);
+    EXPECT_EQ(PlayerData::GetLives(), PlayerData::GetMaxLive());
+    EXPECT_EQ(ui()->showPopup, Popup::None) << "the popup closes once the hearts are in";
+    // Lives spent afterwards are not given back by a second delivery.
+    PlayerData::SetLives(2);
+    Seconds(4.f);
+    EXPECT_EQ(PlayerData::GetLives(), 2);
+    EXPECT_EQ(ads->asked, (std::vector<std::string>{"get_more_lives rewarded closed",
+                                                    "get_more_lives rewarded rewarded"}));
+}
+
+TEST_F(MapAdsTest, WithNoRewardedAdvertisementLoadedTheRefillDoesNothing) {
+    StartAds();
+    ads->network().SetMode(sdk::AdNetworkMode::NoFill);
+    // Spend the one loaded: the network fills no other.
+    ads->manager().ShowVideoAds(nullptr, "spent");
+    ads->WatchCard(false);
+    ASSERT_FALSE(ads->manager().IsVideoAdsReady());
+    OpenMoreLives(0);
+    TapButton("MoreLivesVideo");
+    Seconds(2.f);
+    EXPECT_EQ(ads->network().showing(), nullptr);
+    EXPECT_EQ(PlayerData::GetLives(), 0);
+    EXPECT_EQ(ui()->showPopup, Popup::MoreLives);
+    EXPECT_EQ(ads->asked.back(), "get_more_lives rewarded not_available");
+}
+
+struct ChestCase {
+    const char* name;
+    const char* server;
+    bool toTheEnd;
+    bool gift;
+    const char* asked;
+};
+
+class MapChestAdTest : public MapAdsTest, public ::testing::WithParamInterface<ChestCase> {};
+
+TEST_P(MapChestAdTest, TheAdvertisedChestOpensOnlyAfterItsAdvertisement) {
+    const ChestCase& c = GetParam();
+    StartAds(c.server);
+    PlayerData::BestLevelFinish(20);
+    PlayerData::CurrentLevel(9);
+    OpenMap();
+    OpenPopup(9);
+    TapButton("Chest");
+    Seconds(0.5f);
+    EXPECT_FALSE(ui()->GiftShown()) << "nothing before the advertisement is over";
+    ads->WatchCard(c.toTheEnd);
+    Seconds(2.f);
+    EXPECT_EQ(ui()->GiftShown(), c.gift);
+    EXPECT_EQ(PlayerData::currentMapBoosters.size(), c.gift ? 1u : 0u);
+    EXPECT_EQ(ads->asked, std::vector<std::string>{c.asked});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chest, MapChestAdTest,
+    ::testing::Values(ChestCase{"RewardedWatched", "{}", true, true, "get_booster_pre rewarded rewarded"},
+                      ChestCase{"RewardedClosedEarly", "{}", false, false, "get_booster_pre rewarded closed"},
+                      ChestCase{"InterstitialWhenRewardedIsOff",
+                                R"({"rewarded_ad_booster_openchest": false, "start_level_show_interstitial": 1})",
+                                true, true, "get_booster_pre interstitial shown"}),
+    [](const ::testing::TestParamInfo<ChestCase>& p) { return std::string(p.param.name); });
+
+TEST_F(MapAdsTest, TheHomeScreenTheMapAndTheMoreLivesPopupSendTheirScreenViews) {
+    StartAds();
+    runtime->sceneManager().Register(base::GameManager::SCENE_HOME,
+                                     [](engine::Scene& s) { scenes::BuildHomeScene(s); });
+    sdk::EventLog::Default().Clear();
+    runtime->sceneManager().LoadScene(base::GameManager::SCENE_HOME);
+    Seconds(1.f);
+    OpenMoreLives(3);
+    TapButton("MoreLivesPopupClose");
+    Seconds(1.f);
+    OpenPopup(1);
+    Seconds(6.f);  // records sent before the analytics backend was ready are out by now
+    std::vector<std::string> views;
+    for (const sdk::EventRow& row : sdk::EventLog::Default().Find("analytics", "screen_view")) {
+        const auto params = svctest::Params(row);
+        EXPECT_EQ(params["screen_class"], params["screen_name"]);
+        views.push_back(params["screen_name"].get<std::string>());
+    }
+    EXPECT_EQ(views, (std::vector<std::string>{"HomeScene", "MapScene", "MoreLivesPopup"}))
+        << "one each, in order; the level popup sends none";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../base/GameAdsSupport.h"
 #include "HudFixture.h"
 #include "base/PlayerData.h"
 #include "board/BubbleManager.h"
@@ -19,7 +20,6 @@
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneManager.h"
 #include "engine/runtime/Transform.h"
-#include "progression/BoosterAdvertising.h"
 #include "screens/BoosterAdsController.h"
 #include "services/config/SharedRemoteConfigController.h"
 #include "shooter/BoosterCharController.h"
@@ -36,29 +36,6 @@ using board::BulletType;
 using hudtest::Ticks;
 using screens::BoosterAdsController;
 
-/// An advertising facade whose advertisements are there or not, as a test says; it keeps
-/// the calls and lets the test decide when the advertisement is over.
-class FakeAds : public progression::IBoosterAdvertising {
-public:
-    FakeAds() { Set(this); }
-    ~FakeAds() override { Set(nullptr); }
-    bool IsRewardedAdLoaded() const override { return rewarded; }
-    void ShowRewardedAd(const std::string& placement, std::function<void()> onReward) override {
-        shown.push_back("rewarded:" + placement);
-        finish = std::move(onReward);
-    }
-    bool IsInterstitialAdReady() const override { return interstitial; }
-    void ShowInterstitialAd(const std::string& placement,
-                            std::function<void()> onComplete) override {
-        shown.push_back("interstitial:" + placement);
-        finish = std::move(onComplete);
-    }
-    bool rewarded = false;
-    bool interstitial = false;
-    std::vector<std::string> shown;
-    std::function<void()> finish;
-};
-
 class BoosterBarTest : public hudtest::HudTest {
 protected:
     void TearDown() override {
@@ -71,16 +48,19 @@ protected:
         board = scene.Open(
             boardtest::LevelJson(R"({"type_3": 1})", boardtest::FullRows(2, 1), steps), level);
         ASSERT_TRUE(board && board->ready());
-        // The local defaults of the two remote switches the bar and its finger read.
-        services::RemoteConfigDefaultLists defaults;
-        defaults.defaultConfigs2.emplace_back(BoosterAdsController::kRewardedKey, true);
-        defaults.defaultConfigs2.emplace_back(screens::UIPopupController::kRecommendBoosterKey,
-                                              true);
-        scene.runtime()
-            .sceneManager()
-            .GetActiveScene()
-            ->CreateObject("RemoteDefaults")
-            ->AddComponent<services::SharedRemoteConfigController>(std::move(defaults));
+        // The local defaults of the two remote switches the bar and its finger read, unless
+        // the service layer runs with the game's own.
+        if (!services::SharedRemoteConfigController::Instance()) {
+            services::RemoteConfigDefaultLists defaults;
+            defaults.defaultConfigs2.emplace_back(BoosterAdsController::kRewardedKey, true);
+            defaults.defaultConfigs2.emplace_back(screens::UIPopupController::kRecommendBoosterKey,
+                                                  true);
+            scene.runtime()
+                .sceneManager()
+                .GetActiveScene()
+                ->CreateObject("RemoteDefaults")
+                ->AddComponent<services::SharedRemoteConfigController>(std::move(defaults));
+        }
         bar = BoosterAdsController::Instance;
         ASSERT_TRUE(bar);
         gun = shooter::GunController::Instance;
@@ -222,44 +202,63 @@ TEST_F(BoosterBarTest, WithoutAnAdvertisementTheOfferStays) {
 
 struct AdCase {
     const char* name;
-    bool rewarded;
-    bool interstitial;
-    const char* shown;
+    const char* server;  ///< the remote configuration's answer
+    bool toTheEnd;       ///< the card stays on screen until its countdown ends
+    bool granted;
+    const char* asked;
 };
 
 class BoosterAdTest : public BoosterBarTest, public ::testing::WithParamInterface<AdCase> {};
 
+// Through the game's advertising door and the ad network's card on screen.
 TEST_P(BoosterAdTest, TheBoosterIsGrantedOnlyWhenTheAdvertisementEnds) {
     const AdCase& tc = GetParam();
-    FakeAds ads;
-    ads.rewarded = tc.rewarded;
-    ads.interstitial = tc.interstitial;
+    gameads::GameAdsRun ads(scene.runtime(), scene.host(), tc.server);
     OpenLevel(17);
     ASSERT_TRUE(Offered());
     bar->UseAdsBooster();
-    ASSERT_EQ(ads.shown, std::vector<std::string>{tc.shown});
+    ads.StepUntil([&] { return ads.network().showing() != nullptr; });
     Seconds(1.f);
     EXPECT_TRUE(bar->boosterReady) << "nothing before the advertisement is over";
-    ASSERT_TRUE(ads.finish);
-    ads.finish();
-    EXPECT_FALSE(bar->boosterReady);
-    EXPECT_EQ(bar->currentRefillNum, 0.f);
-    EXPECT_EQ(GameDefine::USE_BOOSTER_COUNT, 1);
+    ads.WatchCard(tc.toTheEnd);
     Seconds(1.f);
-    EXPECT_EQ(gun->bullet->type, bar->currentBoosterType);
+    EXPECT_EQ(bar->boosterReady, !tc.granted);
+    EXPECT_EQ(GameDefine::USE_BOOSTER_COUNT, tc.granted ? 1 : 0);
+    if (tc.granted) {
+        EXPECT_EQ(bar->currentRefillNum, 0.f);
+        EXPECT_EQ(gun->bullet->type, bar->currentBoosterType);
+    } else {
+        EXPECT_TRUE(Offered()) << "the offer stays";
+        EXPECT_EQ(gun->bullet->type, BulletType::Normal);
+    }
+    EXPECT_EQ(ads.asked, std::vector<std::string>{tc.asked});
 }
 
-INSTANTIATE_TEST_SUITE_P(Bar, BoosterAdTest,
-                         ::testing::Values(AdCase{"Rewarded", true, true, "rewarded:get_booster"},
-                                           AdCase{"InterstitialWhenNoRewarded", false, true,
-                                                  "interstitial:get_booster"}),
-                         [](const ::testing::TestParamInfo<AdCase>& p) {
-                             return std::string(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Bar, BoosterAdTest,
+    ::testing::Values(AdCase{"RewardedWatched", "{}", true, true, "get_booster rewarded rewarded"},
+                      AdCase{"RewardedClosedEarly", "{}", false, false, "get_booster rewarded closed"},
+                      AdCase{"InterstitialWhenRewardedIsOff",
+                             R"({"rewarded_ad_booster_click": false, "start_level_show_interstitial": 1})", true,
+                             true, "get_booster interstitial shown"}),
+    [](const ::testing::TestParamInfo<AdCase>& p) { return std::string(p.param.name); });
+
+TEST_F(BoosterBarTest, AnInterstitialBelowTheStartLevelGrantsNothing) {
+    gameads::GameAdsRun ads(scene.runtime(), scene.host(),
+                         R"({"rewarded_ad_booster_click": false, "start_level_show_interstitial": 30})");
+    base::PlayerData::BestLevelFinish(17);
+    OpenLevel(17);
+    ASSERT_TRUE(Offered());
+    bar->UseAdsBooster();
+    Seconds(2.f);
+    EXPECT_EQ(ads.network().showing(), nullptr);
+    EXPECT_TRUE(Offered());
+    EXPECT_EQ(GameDefine::USE_BOOSTER_COUNT, 0);
+    EXPECT_EQ(ads.asked, std::vector<std::string>{"get_booster interstitial below_start_level"});
+}
 
 TEST_F(BoosterBarTest, OnATutorialLevelTheBoosterIsFreeAndATapWhileCheeringIsIgnored) {
-    FakeAds ads;
-    ads.rewarded = true;
+    gameads::GameAdsRun ads(scene.runtime(), scene.host());
     OpenLevel(16);
     base::GameManager::HELP_GAME = true;
     bar->RefillBoosterBar(0);
@@ -272,7 +271,7 @@ TEST_F(BoosterBarTest, OnATutorialLevelTheBoosterIsFreeAndATapWhileCheeringIsIgn
     Seconds(shooter::BoosterCharController::kCheerLength + 0.1f);
     bar->UseAdsBooster();
     EXPECT_FALSE(bar->boosterReady);
-    EXPECT_TRUE(ads.shown.empty()) << "no advertisement on a tutorial level";
+    EXPECT_TRUE(ads.asked.empty()) << "no advertisement on a tutorial level";
 }
 
 TEST_F(BoosterBarTest, ATapOnTheBoosterSlotThrowsTheBoosterIntoTheLauncher) {
