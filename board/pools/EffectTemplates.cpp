@@ -52,8 +52,6 @@ const char* BurstKeyOf(PoolItem item) {
             return "pollute";
         case PoolItem::ChangeColorEffect:
             return "change";
-        case PoolItem::BubbleCreate:
-            return "create";
         default:
             return nullptr;
     }
