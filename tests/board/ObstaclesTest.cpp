@@ -428,7 +428,15 @@ INSTANTIATE_TEST_SUITE_P(
         BuddyCase{"ADroppedBuddy",
                   {{0, 0, kBlue}, {0, 1, kBlue}, {1, 1, 22}, {0, 6, kRed}},
                   {1, 0},
-                  {1, 1}}),
+                  {1, 1}},
+        // A caged buddy is freed by any removal, here a drop.
+        BuddyCase{"ADroppedIronBuddy",
+                  {{0, 0, kBlue}, {0, 1, kBlue}, {1, 1, 17}, {0, 6, kRed}},
+                  {1, 0},
+                  {1, 1}},
+        // An ice buddy popped directly (by the bomb) is collected as a buddy of its colour.
+        BuddyCase{"APoppedIceBuddy", {{0, 0, kBomb}, {0, 1, 30}, {0, 6, kRed}}, {1, 0}, {0, 1}},
+        BuddyCase{"ATouchedBig3Buddy", {{0, 1, 18}, {0, 6, kRed}}, {1, 2}, {0, 1}}),
     [](const ::testing::TestParamInfo<BuddyCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
