@@ -528,6 +528,8 @@ private:
     std::vector<std::uint8_t> searchNext_;
     std::int32_t runningPopSchedules_ = 0;
     std::int32_t pendingTimers_ = 0;
+    /// Flash sweeps under way: they hold a rotating board still.
+    std::int32_t flashSweeps_ = 0;
     bool finishing_ = false;
     /// The shot's bubble as the bullet handed it in (the artist's paint).
     BubbleType shotType_ = BubbleType::Normal;

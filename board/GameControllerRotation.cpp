@@ -103,6 +103,8 @@ void GameController::RotateMap(Vec2 cell, engine::Vector2 directForce,
     // The frame is set up when the centre buddy is placed; a board that missed it sets
     // it up at its first strike.
     if (borderRotateWorld[0] <= borderRotateWorld[1]) InitBorderRotate();
+    // A flash sweeping a row holds the board still.
+    if (flashSweeps_ > 0) return;
     const engine::Vector2 p = (cellLocalPos - localPos(mapCenter.R, mapCenter.C)).Rotated(mapEuler);
     rotateSpeed += rotatePower * (p.x * directForce.y - p.y * directForce.x);
     rotateSpeed = std::clamp(rotateSpeed, -kMaxRotateSpeed, kMaxRotateSpeed);

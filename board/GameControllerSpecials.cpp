@@ -146,8 +146,10 @@ void GameController::FlashBubbleHandle(std::int32_t r, std::int32_t c) {
     const float sweepTime = flash->data.additionDelay;
     const engine::Vector2 pos = flash->Pos();
     const float rotation = flash->transform().rotation();
-    // The rockets need a still board.
+    // The rockets need a still board, also against the strike of the shot that set the
+    // flash off, which reaches the board after its first handlers.
     rotateSpeed = 0.f;
+    ++flashSweeps_;
     if (flash->type == BubbleType::Flash) PopAndRemove({r, c});
     ++pendingTimers_;
     StartCoroutine(FlashSweepRoutine({r, c}, sweepTime, pos, rotation));
@@ -203,6 +205,7 @@ engine::Routine GameController::FlashSweepRoutine(Vec2 cell, float sweepTime, en
         if (c - k >= 0) hit(c - k, leftList);
         if (c + k < col) hit(c + k, rightList);
     }
+    --flashSweeps_;
     CheckAloneBubble(cell);
     FinishShoot(0.f, cell);
     --pendingTimers_;

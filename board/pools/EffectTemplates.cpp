@@ -52,8 +52,6 @@ const char* BurstKeyOf(PoolItem item) {
             return "pollute";
         case PoolItem::ChangeColorEffect:
             return "change";
-        case PoolItem::BubbleCreate:
-            return "create";
         default:
             return nullptr;
     }
@@ -64,6 +62,13 @@ const char* BurstKeyOf(PoolItem item) {
 engine::GameObject* MakePoolItemObject(PoolItem item, engine::Transform* parent) {
     if (const char* key = BurstKeyOf(item)) return BurstEffects::Template(key)(parent);
     auto* obj = engine::Instantiate(std::string(PoolItemName(item)), parent);
+    if (item == PoolItem::BogBubbleSpiral) {
+        // The swallowed bubble's picture sits on a child: the object turns about the bog
+        // while the picture is drawn in towards its centre, above the bog.
+        auto* render = engine::Instantiate("Render", &obj->transform);
+        AddPicture(*render, BubbleArt::PoolItemTexture(item), "Effect");
+        return obj;
+    }
     auto* sprite = AddPicture(*obj, BubbleArt::PoolItemTexture(item));
     switch (item) {
         case PoolItem::GunDot:

@@ -3,12 +3,19 @@
 // drawn frame paints what it shows rather than every picture the scene registered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "BoardFixture.h"
 #include "board/Bubble.h"
+#include "board/BubbleManager.h"
+#include "board/GameController.h"
 #include "board/BubbleType.h"
 #include "board/art/BubbleArt.h"
+#include "board/pools/BurstEffect.h"
 #include "engine/platform/OffscreenHost.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Renderer.h"
@@ -92,6 +99,41 @@ TEST_F(LevelArtTest, TheFirstDrawnFramePaintsWhatItShows) {
         EXPECT_FALSE(notShown->painted());
     }
     engine::Screen::Reset();
+}
+
+TEST_F(LevelArtTest, EveryKindWithADecorationShowsAPictureOnTheBoard) {
+    // One bubble of each kind the catalogue draws with an animated decoration (the
+    // centre buddy needs a rotating board), five at a time under a full row that holds
+    // them, every other column (big buddies take three cells).
+    GameController* first = scene.Open(LevelJson(R"({"type_4": 11})", FullRows(1, 1)));
+    ASSERT_TRUE(first && first->bubbleManager);
+    std::vector<board::BubbleData> kinds;
+    std::set<BubbleType> seen;
+    for (const board::BubbleData& d : first->bubbleManager->bubbleDatas)
+        if (d.useAnimObject && d.type != BubbleType::RotateBuddy && seen.insert(d.type).second)
+            kinds.push_back(d);
+    ASSERT_GT(kinds.size(), 5u);
+    for (std::size_t from = 0; from < kinds.size(); from += 5) {
+        std::string cells = FullRows(1, 1);
+        for (std::size_t i = from; i < std::min(kinds.size(), from + 5); ++i)
+            cells += ", " + Cell(kinds[i].ID, static_cast<int>(2 * (i - from)), 2);
+        GameController* board = scene.Open(LevelJson(R"({"type_4": 11})", cells));
+        ASSERT_TRUE(board && board->ready()) << GameController::LoadError();
+        for (std::size_t i = from; i < std::min(kinds.size(), from + 5); ++i) {
+            SCOPED_TRACE(testing::Message() << "ID " << kinds[i].ID);
+            board::Bubble* b = board->At(1, static_cast<int>(2 * (i - from)));
+            ASSERT_TRUE(b);
+            ASSERT_EQ(b->type, kinds[i].type);
+            ASSERT_TRUE(b->animObject) << "the kind's decoration is on the bubble";
+            EXPECT_EQ(b->animObject->GetComponentInChildren<board::BurstEffect>(true), nullptr)
+                << "it is the kind's picture, not a burst that plays once and fades";
+            const auto* picture = b->animObject->GetComponentInChildren<engine::SpriteRenderer>();
+            ASSERT_TRUE(picture) << "it has a picture";
+            EXPECT_TRUE(picture->enabled() && picture->sprite.texture &&
+                        b->animObject->activeInHierarchy())
+                << "and shows it";
+        }
+    }
 }
 
 }  // namespace

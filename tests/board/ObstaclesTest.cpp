@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "ShotFixture.h"
+#include "board/BogDecoration.h"
+#include "board/art/BubbleArt.h"
 #include "board/LevelParts.h"
 #include "board/ObjectInstanceManager.h"
 #include "engine/core/Random.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace {
 using namespace shottest;
@@ -131,6 +134,40 @@ TEST_F(ObstaclesTest, ASwallowedShotScoresNothing) {
     ASSERT_TRUE(scene.Settle());
     EXPECT_EQ(board->currentScore, score);
     EXPECT_TRUE(scene.Events(BoardEvent::Kind::Pop).empty());
+}
+
+TEST_F(ObstaclesTest, ASwallowedShotSpiralsFromItsCellIntoTheBog) {
+    GameController* board = Open({{0, 0, kBog2}, {0, 5, kRed}});
+    ASSERT_TRUE(board);
+    Bubble* bog = board->At(0, 0);
+    ASSERT_TRUE(bog);
+    const engine::Vector2 cell = board->GetWorldPos(1, 0);
+    const engine::Vector2 centre = bog->Pos();
+    const float reach = engine::Vector2::Distance(cell, centre);
+    scene.Shoot({1, 0}, kBlue);
+    auto* spiral = bog->gameObject().GetComponentInChildren<board::BogBubbleSpiral>();
+    ASSERT_TRUE(spiral && spiral->renderer) << "the swallowed bubble spirals into the bog";
+    const board::BubbleData& blue = board->bubbleManager->GetData(kBlue);
+    const std::string blueTexture = blue.sprite.empty()
+                                        ? board::art::BubbleArt::BubbleTexture(blue.type, blue.color)
+                                        : blue.sprite;
+    EXPECT_EQ(spiral->renderer->sprite.texture, engine::Sprite::Named(blueTexture).texture)
+        << "it carries the shot bubble's picture";
+    EXPECT_EQ(spiral->renderer->sortingLayerName(), std::string("Effect")) << "drawn above the bog";
+    auto fromCentre = [&] {
+        return engine::Vector2::Distance(spiral->renderer->transform().position(), centre);
+    };
+
+    // It leaves from the shot's cell and is drawn in towards the bog's centre.
+    scene.host().Step();
+    EXPECT_NEAR(fromCentre(), reach, 0.05f);
+    scene.host().Step(24);
+    const float halfway = fromCentre();
+    EXPECT_LT(halfway, reach - 0.05f);
+    EXPECT_GT(halfway, 0.05f);
+    // After 0.65 s it is gone from the bog.
+    scene.host().Step(20);
+    EXPECT_EQ(bog->gameObject().GetComponentInChildren<board::BogBubbleSpiral>(), nullptr);
 }
 
 // --- plaster ----------------------------------------------------------------------------
@@ -391,7 +428,15 @@ INSTANTIATE_TEST_SUITE_P(
         BuddyCase{"ADroppedBuddy",
                   {{0, 0, kBlue}, {0, 1, kBlue}, {1, 1, 22}, {0, 6, kRed}},
                   {1, 0},
-                  {1, 1}}),
+                  {1, 1}},
+        // A caged buddy is freed by any removal, here a drop.
+        BuddyCase{"ADroppedIronBuddy",
+                  {{0, 0, kBlue}, {0, 1, kBlue}, {1, 1, 17}, {0, 6, kRed}},
+                  {1, 0},
+                  {1, 1}},
+        // An ice buddy popped directly (by the bomb) is collected as a buddy of its colour.
+        BuddyCase{"APoppedIceBuddy", {{0, 0, kBomb}, {0, 1, 30}, {0, 6, kRed}}, {1, 0}, {0, 1}},
+        BuddyCase{"ATouchedBig3Buddy", {{0, 1, 18}, {0, 6, kRed}}, {1, 2}, {0, 1}}),
     [](const ::testing::TestParamInfo<BuddyCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

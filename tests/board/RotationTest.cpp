@@ -194,6 +194,57 @@ TEST_F(RotationTest, FlashStopEndsTheSpinAtTheNextFrame) {
     EXPECT_EQ(board->mapEuler, angle);
 }
 
+TEST_F(RotationTest, AFlashSetOffDuringASpinStopsTheBoard) {
+    // The arm level with a flash above the centre, alone in its row: its sweep hits
+    // nothing, so the arm stays and would go on turning.
+    SetRotationValues(R"({"rotatePower": 60, "rotateAcc": 2})");
+    const std::string cells = MiddleCell(9, kCentre) + ", " + MiddleCell(112, {4, 4}) + ", " +
+                              MiddleCell(1, {5, 5}) + ", " + MiddleCell(1, {5, 6}) + ", " +
+                              MiddleCell(1, {5, 7}) + ", " + MiddleCell(4, {6, 8});
+    GameController* board = Open(LevelJson(R"({"type_2": 1})", cells));
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->At(4, 4)->type, BubbleType::Flash);
+    std::vector<BoardEvent> handlers;
+    board->onBoardEvent = [&](const BoardEvent& e) {
+        if (e.kind == BoardEvent::Kind::Handler) handlers.push_back(e);
+    };
+    shooter::Bullet* bullet = shooter::GunController::Instance->bullet;
+    ASSERT_TRUE(bullet);
+    auto land = [&](BubbleColor color, Vec2 cell) {
+        bullet->SetSpriteData(board->bubbleManager->GetData(BubbleType::Normal, color));
+        ASSERT_EQ(board->At(cell.R, cell.C), nullptr);
+        bullet->StopRun(cell, {0.f, 1.f}, true, board->GetWorldPos(cell.R, cell.C));
+    };
+    auto resolved = [&] {
+        return board->IsShotResolved() && GameState::stateIngame == GameState::StateIngame::Free;
+    };
+
+    // A green shot under the arm spins the board; nothing fires.
+    land(BubbleColor::Green, {6, 6});
+    ASSERT_GT(board->rotateSpeed, 10.f);
+    ASSERT_TRUE(scene.host().StepUntil(resolved, 300));
+    ASSERT_TRUE(board->rotating);
+    ASSERT_TRUE(handlers.empty());
+
+    // A red shot beside the flash sets it off while the board still turns; its strike,
+    // which would add to the spin, comes after the flash's handler.
+    const float spinning = board->rotateSpeed;
+    ASSERT_GT(spinning, 5.f);
+    land(BubbleColor::Red, {4, 5});
+    ASSERT_TRUE(scene.host().StepUntil([&] { return !handlers.empty(); }, 300));
+    ASSERT_EQ(handlers[0].type, BubbleType::Flash);
+    EXPECT_EQ(board->rotateSpeed, 0.f);
+    scene.host().Step();
+    EXPECT_FALSE(board->rotating);
+    const float angle = board->mapEuler;
+    ASSERT_TRUE(scene.host().StepUntil(resolved, 300));
+    scene.host().Step(30);
+    EXPECT_EQ(board->mapEuler, angle) << "the board stopped turning";
+    EXPECT_EQ(board->rotateSpeed, 0.f);
+    EXPECT_EQ(board->At(4, 4), nullptr);
+    EXPECT_TRUE(board->At(5, 7)) << "the arm is still there";
+}
+
 TEST_F(RotationTest, BubblesAreDrawnTurnedAboutTheCentreWithUprightPictures) {
     SetRotationValues(R"({"rotatePower": 20, "rotateAcc": 30})");
     GameController* board = Open(ArmLevel());

@@ -5,6 +5,9 @@
 #include <set>
 
 #include "QueueTestSupport.h"
+#include "base/GameManager.h"
+#include "board/Bubble.h"
+#include "board/GameController.h"
 
 namespace {
 using namespace queuetest;
@@ -116,6 +119,80 @@ TEST_F(QueueColorTest, AFixedDealIsLoadedInOrderThenTheRulesTakeOver) {
         BubbleColor::Green, BubbleColor::Green, BubbleColor::Green};
     EXPECT_EQ(loaded, expected);
     EXPECT_EQ(shooter::BulletPreload::DealtColorsLeft(), 0u);
+}
+
+// --- a rotating board that grows -----------------------------------------------------
+
+/// One cell of a Buddy_Middle level, by grid cell (the file shifts odd rows by one).
+std::string MiddleCell(int id, board::Vec2 cell) {
+    const int y = cell.R + 2;
+    return Cell(id, (y % 2 == 1) ? cell.C + 1 : cell.C, y);
+}
+
+TEST_F(QueueColorTest, AGrownRotatingBoardDealsOnlyColoursOnItsRows) {
+    // The centre buddy with a colourless arm of irons hanging below it; yellow shots land
+    // under the arm down to the grid's last row and the grid grows. Yellow then lives only
+    // in the deepest rows; above them there is red or no colour at all.
+    struct Case {
+        const char* name;
+        bool redAbove;
+        std::set<BubbleColor> dealt;
+    };
+    const Case cases[] = {
+        {"red above, yellow only in the deepest rows", true, {BubbleColor::Red, BubbleColor::Yellow}},
+        {"no colour above the deepest row", false, {BubbleColor::Yellow}},
+    };
+    constexpr int kRotateBuddy = 9, kIron = 116, kRed = 4;
+    for (const Case& c : cases) {
+        QueueColorTest::TearDown();
+        SCOPED_TRACE(c.name);
+        std::string cells = MiddleCell(kRotateBuddy, {5, 4});
+        if (c.redAbove) cells += ", " + MiddleCell(kRed, {4, 4});
+        cells += ", " + MiddleCell(kIron, {6, 4}) + ", " + MiddleCell(kIron, {7, 4});
+        Open(LevelJson(R"({"type_2": 1})", cells, 100));
+        ASSERT_EQ(base::GameManager::eMode, base::ModeGame::Buddy_Middle);
+        Start();
+
+        const int rowsBefore = board->row;
+        const int deepestBefore = board->GetMinRow();
+        // Yellow shots stack down the column under the arm until one lands in the grid's
+        // last row and the grid grows.
+        for (int shot = 0; shot < 4 && board->row == rowsBefore; ++shot) {
+            const board::Vec2 landing{board->GetMinRow() + 1, 4};
+            ASSERT_LT(landing.R, board->row);
+            ASSERT_EQ(board->At(landing.R, landing.C), nullptr);
+            bullet->SetSpriteData(
+                board->bubbleManager->GetData(board::BubbleType::Normal, BubbleColor::Yellow));
+            bullet->StopRun(landing, {0.f, 1.f}, true, board->GetWorldPos(landing.R, landing.C));
+            ASSERT_TRUE(Settle()) << "the shot was not resolved";
+        }
+        ASSERT_GT(board->row, rowsBefore) << "the board did not grow";
+
+        // What the grid holds, row by row, read by the test itself.
+        std::set<BubbleColor> onBoard;
+        int yellowRow = -1;
+        for (int r = 0; r < board->row; ++r)
+            for (int col = 0; col < board->col; ++col)
+                if (const board::Bubble* b = board->At(r, col); b && b->IsMain(r, col)) {
+                    if (b->data.color != BubbleColor::None) onBoard.insert(b->data.color);
+                    if (b->data.color == BubbleColor::Yellow) yellowRow = r;
+                }
+        ASSERT_EQ(onBoard, c.dealt);
+        ASSERT_EQ(yellowRow, board->GetMinRow()) << "yellow sits in the deepest rows";
+        ASSERT_GT(yellowRow, deepestBefore + 1);
+
+        // The reload after the shot, then many more through the launcher's reload.
+        std::set<BubbleColor> dealt{bullet->bulletData.color, preload->bulletData.color};
+        for (int i = 0; i < 40; ++i) {
+            Jump();
+            for (BubbleColor d : {bullet->bulletData.color, preload->bulletData.color}) {
+                EXPECT_TRUE(onBoard.count(d)) << "reload " << i << " dealt colour "
+                                              << static_cast<int>(d) << ", not on the board";
+                dealt.insert(d);
+            }
+        }
+        EXPECT_EQ(dealt, c.dealt);
+    }
 }
 
 }  // namespace
