@@ -57,7 +57,7 @@ peak() {  # peak LABEL ARGS...
     echo "peak memory, $label: $(( $(tail -1 "$data/peak") / 1024 )) MB"
 }
 
-startup "placeholder start" --screenshot "$data/s.png" --frames 1
+startup "plain start (loading screen)" --screenshot "$data/s.png" --frames 1
 startup "level 1" --screenshot "$data/s.png" --level 1 --frames 3
 startup "level 25" --screenshot "$data/s.png" --level 25 --frames 3
 simulate 1
