@@ -386,7 +386,7 @@ const AudioTableData& AudioTableData::Game() {
             t.listInputAudio.push_back(
                 {type, Silence(std::string(TypeAudioName(type))), i < 4, 1.f});
         }
-        engine::Log::Info(
+        engine::Log::Debug(
             "Sound: " + std::to_string(t.listInputAudio.size()) + " clips read in " +
             std::to_string(static_cast<int>(t.readSeconds * 1000.0 + 0.5)) +
             " ms (their samples are made when first needed)");

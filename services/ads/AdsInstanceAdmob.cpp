@@ -158,7 +158,7 @@ void AdsInstanceAdmob::SetupAction(int index, IntAction* onInitialized,
                                    BooleanAction* onVideoAdsLoaded,
                                    BaseAction<>* onVideoAdsRewarded, BooleanAction* bannerShowed,
                                    bool bannerShow) {
-    engine::Log::Info(std::string("consent status: ") +
+    engine::Log::Debug(std::string("consent status: ") +
                       sdk::NameOf(sdk::ConsentPlatform::Default().GetConsentStatus()));
     if (RemoteConfigHelper::GetValueBoolean(RemoteConfigKey::gdpr_reset)) ResetGDPR();
     AdsInstance::SetupAction(index, onInitialized, onVideoAdsLoaded, onVideoAdsRewarded,
