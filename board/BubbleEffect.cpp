@@ -40,9 +40,9 @@ std::vector<Bubble*> VisibleUnvisited(const GameController& board, Keep keep) {
 std::vector<Bubble*> BubbleEffect::GetListNear2Round(GameController& gameCtr, std::int32_t r,
                                                      std::int32_t c, std::int32_t idHandle) {
     std::vector<Bubble*> out;
-    const auto& lc = (r & 1) == 0 ? lc1_FireBomb : lc2_FireBomb;
     for (std::size_t i = 0; i < lr_FireBomb.size(); ++i) {
-        Bubble* b = gameCtr.At(r + lr_FireBomb[i], c + lc[i]);
+        const Vec2 n = TwoRingCell(r, c, i);
+        Bubble* b = gameCtr.At(n.R, n.C);
         if (!b || b->visited) continue;
         b->visited = true;
         b->idHandle = i < 6 ? idHandle : idHandle + 1;
@@ -65,7 +65,7 @@ std::vector<Bubble*> BubbleEffect::GetListStarBubbles(GameController& gameCtr,
 std::vector<Bubble*> BubbleEffect::GetRandomBubbles(GameController& gameCtr, std::int32_t n,
                                                     std::int32_t idHandle) {
     std::vector<Bubble*> candidates = VisibleUnvisited(gameCtr, [](const Bubble& b) {
-        return b.type != BubbleType::RotateBuddy && b.type != BubbleType::IronBuddy;
+        return !IsProtected(b.type);
     });
     std::vector<Bubble*> out;
     if (static_cast<std::int32_t>(candidates.size()) <= n) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/BubbleType.h"
+#include "board/Vec2.h"
 
 namespace board {
 
@@ -23,6 +24,17 @@ struct BubbleEffect {
                                                       -2, 1, -2, 2, -2, 1, -1, 0, 1};
     static constexpr std::array<int, 18> lc2_FireBomb{0,  1, -1, 1, 0,  1, -1, 0, 1,
                                                       -1, 2, -2, 2, -1, 2, -1, 0, 1};
+
+    /// Cell `i` (0-17, in table order) of the two-ring neighbourhood of (r, c).
+    static constexpr Vec2 TwoRingCell(std::int32_t r, std::int32_t c, std::size_t i) {
+        const auto& lc = (r & 1) == 0 ? lc1_FireBomb : lc2_FireBomb;
+        return {r + lr_FireBomb[i], c + lc[i]};
+    }
+    /// The centre buddy and caged buddies: never destroyed by a bomb, a fire, a flash row,
+    /// a meteor or a booster.
+    static constexpr bool IsProtected(BubbleType t) {
+        return t == BubbleType::RotateBuddy || t == BubbleType::IronBuddy;
+    }
 
     /// Every occupied unvisited cell of the two-ring neighbourhood of (r, c), in table
     /// order, each bubble once; the inner ring gets wave idHandle, the outer idHandle + 1.

@@ -36,10 +36,6 @@ bool Contains(const std::vector<Bubble*>& list, const Bubble* b) {
     return std::find(list.begin(), list.end(), b) != list.end();
 }
 
-bool OnBoard(const GameController& board, const Bubble* b) {
-    return b && b->status == BubbleStatus::Active && board.At(b->row, b->col) == b;
-}
-
 // Kinds a rainbow takes the colour of.
 bool IsRainbowColorKind(BubbleType t) {
     return t == BubbleType::Normal || t == BubbleType::DoubleNormal || t == BubbleType::Poison ||
@@ -52,20 +48,9 @@ bool IsRainbowPopKind(BubbleType t) {
     return (IsColorBubble(t) && t != BubbleType::DoubleNormal) || t == BubbleType::ChangeBubble2;
 }
 
-// The buddies the shuriken and the fireball pass over.
-bool IsBoosterProof(BubbleType t) {
-    return t == BubbleType::RotateBuddy || t == BubbleType::IronBuddy;
-}
-
 bool ShowsMarkerPerCell(BubbleType t) {
     return t == BubbleType::Big3Buddy || t == BubbleType::Big7Buddy || t == BubbleType::Ice3 ||
            t == BubbleType::Ice7;
-}
-
-// Cell i of the two-ring neighbourhood of (r, c), in the table order of the specials.
-Vec2 TwoRingCell(std::int32_t r, std::int32_t c, std::size_t i) {
-    const auto& lc = (r & 1) == 0 ? BubbleEffect::lc1_FireBomb : BubbleEffect::lc2_FireBomb;
-    return {r + BubbleEffect::lr_FireBomb[i], c + lc[i]};
 }
 
 }  // namespace
@@ -156,7 +141,7 @@ void GameController::RainbowBoosterHandle(Vec2 cell, bool& shootSucces,
         if (group.size() <= 1) group.clear();
         if (records[i].type == BubbleType::DoubleNormal) continue;
         for (Bubble* n : GetListBubblesNearCell(cell)) {
-            if (Contains(group, n) || !OnBoard(*this, n)) continue;
+            if (Contains(group, n) || !IsOnBoard(n)) continue;
             if (IsRainbowPopKind(n->type)) {
                 PopAndRemove({n->row, n->col});
             } else if (n->type == BubbleType::Cloud) {
@@ -209,7 +194,7 @@ engine::Routine GameController::ShurikenRoutine(Vec2 cell, std::vector<Vec2> pat
             }
             shuriken->transform.SetLocalPosition(local);
         }
-        if (!b || IsBoosterProof(b->type)) continue;
+        if (!b || BubbleEffect::IsProtected(b->type)) continue;
         if (IsSpecialBubble(b->type)) {
             bool success = shootSuccess;
             CheckNearBubble(cell, {b}, false, success, false, true, false, BulletType::Shuriken,
@@ -238,15 +223,15 @@ void GameController::FireballBoosterHandle(std::int32_t r, std::int32_t c) {
 
     std::vector<Bubble*> hits;
     for (std::size_t i = 0; i < BubbleEffect::lr_FireBomb.size(); ++i) {
-        const Vec2 at = TwoRingCell(r, c, i);
+        const Vec2 at = BubbleEffect::TwoRingCell(r, c, i);
         Bubble* b = At(at.R, at.C);
-        if (b && !IsBoosterProof(b->type)) hits.push_back(b);
+        if (b && !BubbleEffect::IsProtected(b->type)) hits.push_back(b);
     }
     bool success = shootSuccess;
     CheckNearBubble({r, c}, hits, false, success, false, true, false, BulletType::Fireball,
                     BubbleColor::None);
     for (Bubble* b : hits)
-        if (OnBoard(*this, b) && !IsSpecialBubble(b->type)) PopAndRemove({b->row, b->col});
+        if (IsOnBoard(b) && !IsSpecialBubble(b->type)) PopAndRemove({b->row, b->col});
 
     if (effectController && InGrid(r, c))
         effectController->ShowEffect(BubbleType::Fire, BubbleColor::None, GetWorldPos(r, c));
@@ -292,9 +277,9 @@ void GameController::SetSelectedRainBow(Vec2 cell) {
 
 void GameController::SetSelectedFireball(Vec2 cell) {
     for (std::size_t i = 0; i < BubbleEffect::lr_FireBomb.size(); ++i) {
-        const Vec2 at = TwoRingCell(cell.R, cell.C, i);
+        const Vec2 at = BubbleEffect::TwoRingCell(cell.R, cell.C, i);
         Bubble* b = At(at.R, at.C);
-        if (!b || IsBoosterProof(b->type)) continue;
+        if (!b || BubbleEffect::IsProtected(b->type)) continue;
         if (ShowsMarkerPerCell(b->type))
             TakeMarker(at, b);
         else if (b->borderRotate.empty())
@@ -307,7 +292,7 @@ void GameController::SetSelectedShuriken(Vec2 cell) {
     ResetSelectedShuriken();
     for (std::int32_t r = cell.R - 1; r >= 0 && cell.R - r <= kShurikenReach; --r) {
         const Bubble* b = At(r, cell.C);
-        if (!b || IsBoosterProof(b->type)) continue;
+        if (!b || BubbleEffect::IsProtected(b->type)) continue;
         if (engine::GameObject* marker = TakeMarker({r, cell.C}, nullptr))
             listObjBoostSelected.push_back(marker);
     }

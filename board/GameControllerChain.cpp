@@ -41,11 +41,6 @@ constexpr float kMeteorLeg2Units = 12.f;
 constexpr float kPaintPulseScale = 1.125f;
 constexpr float kPaintPulseTime = 0.2f;
 
-// Never destroyed by a bomb, a fire, a flash row or a meteor.
-bool IsProtected(BubbleType t) {
-    return t == BubbleType::RotateBuddy || t == BubbleType::IronBuddy;
-}
-
 // What the artist repaints.
 bool IsPaintable(BubbleType t) {
     return t == BubbleType::Normal || t == BubbleType::Air || t == BubbleType::Iron ||
@@ -97,11 +92,10 @@ engine::Routine GameController::FlyRoutine(engine::GameObject* obj, engine::Vect
 // buddy and caged buddies are never destroyed this way.
 void GameController::DestroyAround(std::int32_t r, std::int32_t c, std::size_t cells) {
     PopAndRemove({r, c});
-    const auto& lc = (r & 1) == 0 ? BubbleEffect::lc1_FireBomb : BubbleEffect::lc2_FireBomb;
     for (std::size_t i = 0; i < cells; ++i) {
-        const Vec2 n{r + BubbleEffect::lr_FireBomb[i], c + lc[i]};
+        const Vec2 n = BubbleEffect::TwoRingCell(r, c, i);
         const Bubble* b = At(n.R, n.C);
-        if (!b || IsSpecialBubble(b->type) || IsProtected(b->type)) continue;
+        if (!b || IsSpecialBubble(b->type) || BubbleEffect::IsProtected(b->type)) continue;
         PopAndRemove(n);
     }
     ShakeCamera();
@@ -175,8 +169,8 @@ engine::Routine GameController::FlashSweepRoutine(Vec2 cell, float sweepTime, en
     std::vector<Bubble*> leftList;
     std::vector<Bubble*> rightList;
     for (std::int32_t k = 1; k <= steps; ++k) {
-        if (Bubble* b = At(r, c - k); b && !IsProtected(b->type)) leftList.push_back(b);
-        if (Bubble* b = At(r, c + k); b && !IsProtected(b->type)) rightList.push_back(b);
+        if (Bubble* b = At(r, c - k); b && !BubbleEffect::IsProtected(b->type)) leftList.push_back(b);
+        if (Bubble* b = At(r, c + k); b && !BubbleEffect::IsProtected(b->type)) rightList.push_back(b);
     }
     ShakeCamera();
     const float flyTime = 2.f * sweep;
@@ -283,16 +277,14 @@ void GameController::ArtistBubbleHandle(std::int32_t r, std::int32_t c) {
     // Ring by ring: the nearest distance that holds paintable bubbles first.
     std::vector<Bubble*> painted;
     std::vector<std::int32_t> distances;
-    const auto& lc = (r & 1) == 0 ? BubbleEffect::lc1_FireBomb : BubbleEffect::lc2_FireBomb;
     for (std::size_t i = 0; i < BubbleEffect::lr_FireBomb.size(); ++i) {
-        const std::int32_t nr = r + BubbleEffect::lr_FireBomb[i];
-        const std::int32_t nc = c + lc[i];
-        Bubble* b = At(nr, nc);
+        const Vec2 n = BubbleEffect::TwoRingCell(r, c, i);
+        Bubble* b = At(n.R, n.C);
         if (!b || !IsPaintable(b->type) ||
             std::find(painted.begin(), painted.end(), b) != painted.end())
             continue;
         painted.push_back(b);
-        distances.push_back(std::max(std::abs(nr - r), std::abs(nc - c)));
+        distances.push_back(std::max(std::abs(n.R - r), std::abs(n.C - c)));
     }
     if (painted.empty()) return;
     std::vector<std::int32_t> used = distances;

@@ -10,6 +10,7 @@
 
 #include "base/GameDefine.h"
 #include "board/Bubble.h"
+#include "board/BubbleEffect.h"
 #include "board/GameController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -126,7 +127,7 @@ void GameController::UpdateRotation() {
         for (std::int32_t c = 0; c < col; ++c) {
             Bubble* b = grid(r, c);
             if (!b || !b->IsMain(r, c)) continue;
-            if (b->type == BubbleType::RotateBuddy || b->type == BubbleType::IronBuddy) continue;
+            if (BubbleEffect::IsProtected(b->type)) continue;
             const engine::Vector2 world = b->Pos();
             if (framed &&
                 (world.x < left || world.x > right || world.y > top || world.y < bottom)) {

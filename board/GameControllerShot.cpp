@@ -782,7 +782,4 @@ engine::Routine GameController::CloudCheckRoutine(Bubble* cloud, float delay) {
     CheckSimilarBubbles({cloud->row, cloud->col}, cloud->data, notTheShot);
 }
 
-// --- parts that join with later issues -------------------------------------------------
-
-
 }  // namespace board

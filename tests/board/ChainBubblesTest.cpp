@@ -28,7 +28,7 @@ public:
     int shakes = 0;
 };
 
-class SpecialsTest : public ::testing::Test {
+class ChainBubblesTest : public ::testing::Test {
 protected:
     GameController* Open(const std::vector<At>& layout) {
         GameController* board = scene.Open(PopTheTop(Layout(layout)));
@@ -56,7 +56,7 @@ protected:
     ShotScene scene{0.001f};
 };
 
-TEST_F(SpecialsTest, ABombSparesTheFireBesideItWhichFiresInTheNextWaveOverTwoRings) {
+TEST_F(ChainBubblesTest, ABombSparesTheFireBesideItWhichFiresInTheNextWaveOverTwoRings) {
     // The shot touches the bomb; the fire beside the bomb is reached in wave 1.
     GameController* board = Open({{0, 1, kBomb},
                                   {0, 2, kFire},
@@ -90,7 +90,7 @@ TEST_F(SpecialsTest, ABombSparesTheFireBesideItWhichFiresInTheNextWaveOverTwoRin
     EXPECT_EQ(camera.shakes, 2);
 }
 
-TEST_F(SpecialsTest, AFlashInColumnTwoSweepsNineStepsAndHitsEachColumnOnce) {
+TEST_F(ChainBubblesTest, AFlashInColumnTwoSweepsNineStepsAndHitsEachColumnOnce) {
     std::vector<At> layout;
     for (int c = 0; c < 11; ++c) layout.push_back({0, c, c == 2 ? kFlash : kRed});
     GameController* board = Open(layout);
@@ -115,7 +115,7 @@ TEST_F(SpecialsTest, AFlashInColumnTwoSweepsNineStepsAndHitsEachColumnOnce) {
     EXPECT_EQ(camera.shakes, 1);
 }
 
-TEST_F(SpecialsTest, AFlashRowPopsAnArtistUnpaintedAndSetsOffAStarAtARandomColour) {
+TEST_F(ChainBubblesTest, AFlashRowPopsAnArtistUnpaintedAndSetsOffAStarAtARandomColour) {
     // Row 0 is iron but for the specials; the sky the shot touches takes the shot with it,
     // so the only colour left is the green held by the lower sky.
     GameController* board = Open({{0, 0, kIron},
@@ -153,7 +153,7 @@ TEST_F(SpecialsTest, AFlashRowPopsAnArtistUnpaintedAndSetsOffAStarAtARandomColou
     EXPECT_EQ(fired[0].type, BubbleType::Flash);
 }
 
-TEST_F(SpecialsTest, AStarTargetsOnlyTheShotsColourThatNoEarlierEffectTook) {
+TEST_F(ChainBubblesTest, AStarTargetsOnlyTheShotsColourThatNoEarlierEffectTook) {
     // The bomb is reached before the star and takes the blue beside it.
     GameController* board = Open({{0, 0, kBlue},
                                   {0, 1, kBomb},
@@ -176,7 +176,7 @@ TEST_F(SpecialsTest, AStarTargetsOnlyTheShotsColourThatNoEarlierEffectTook) {
     EXPECT_EQ(PopsAt({0, 0}).size(), 1u) << "the bomb's, not the star's";
 }
 
-TEST_F(SpecialsTest, AMeteorWithTwoCandidatesTakesBothAndSendsTwoProjectiles) {
+TEST_F(ChainBubblesTest, AMeteorWithTwoCandidatesTakesBothAndSendsTwoProjectiles) {
     // The caged buddy holds the shot and is never a meteor's target.
     GameController* board =
         Open({{0, 0, kMeteor}, {0, 1, kIronBuddy}, {0, 5, kRed}, {0, 8, kGreen}});
@@ -191,7 +191,7 @@ TEST_F(SpecialsTest, AMeteorWithTwoCandidatesTakesBothAndSendsTwoProjectiles) {
     EXPECT_EQ(board::PoolObj::instance->CreatedCount(board::PoolItem::MeteorFly), 2u);
 }
 
-TEST_F(SpecialsTest, AMeteorTargetDestroyedBeforeArrivalIsNotReplacedByWhatTookItsCell) {
+TEST_F(ChainBubblesTest, AMeteorTargetDestroyedBeforeArrivalIsNotReplacedByWhatTookItsCell) {
     GameController* board = Open({{0, 0, kMeteor}, {0, 5, kRed}, {0, 8, kGreen}});
     ASSERT_TRUE(board);
     scene.Shoot({1, 0}, kBlue);
@@ -207,7 +207,7 @@ TEST_F(SpecialsTest, AMeteorTargetDestroyedBeforeArrivalIsNotReplacedByWhatTookI
     EXPECT_EQ(scene.KindAt({0, 8}), BubbleType::None);
 }
 
-TEST_F(SpecialsTest, AnArtistPaintsItsRingsInTheBulletsBubble) {
+TEST_F(ChainBubblesTest, AnArtistPaintsItsRingsInTheBulletsBubble) {
     GameController* board = Open({{0, 0, kArtist}, {0, 1, kIron}, {0, 3, kGreen}, {0, 8, kGreen}});
     ASSERT_TRUE(board);
     scene.Shoot({1, 0}, kRed);
