@@ -50,17 +50,6 @@ void RegisterArt() {
                                               4, {0.98f, 0.78f, 0.28f, 1}));
 }
 
-engine::Button* AddButton(engine::Transform& parent, const std::string& name, const std::string& label,
-                          Vector2 anchor, Vector2 position, Vector2 size, std::function<void()> onClick,
-                          int fontSize = 40) {
-    engine::Image* image = AddImage(parent, name, HudArt::kButton, anchor, position, size);
-    image->raycastTarget = true;
-    auto* button = image->gameObject().AddComponent<engine::Button>();
-    button->AddListener(std::move(onClick));
-    AddText(image->transform(), "Label", label, fontSize, {0.5f, 0.5f}, {0, 4}, size - Vector2{20, 10});
-    return button;
-}
-
 // A popup panel: the card, its ribbon with a title, and a close button.
 engine::RectTransform& AddPopup(engine::Transform& parent, const std::string& name, const std::string& title,
                                 Vector2 size, engine::Text** titleText, std::function<void()> onClose) {

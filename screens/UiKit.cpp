@@ -5,9 +5,26 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "screens/HudArt.h"
 
 namespace screens {
+
+engine::Button* AddButton(engine::Transform& parent, const std::string& name, const std::string& label,
+                          engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size,
+                          std::function<void()> onClick, int fontSize, std::string_view texture) {
+    engine::Image* image =
+        AddImage(parent, name, texture.empty() ? std::string_view(HudArt::kButton) : texture, anchor,
+                 position, size);
+    image->raycastTarget = true;
+    auto* button = image->gameObject().AddComponent<engine::Button>();
+    button->AddListener(std::move(onClick));
+    AddText(image->transform(), "Label", label, fontSize, {0.5f, 0.5f}, {0, 4},
+            size - engine::Vector2{20, 10});
+    return button;
+}
 
 void PlaceAtWorld(engine::RectTransform& rect, engine::Vector2 world) {
     engine::Transform* parent = rect.transform().parent();

@@ -4,6 +4,7 @@
 // interface for a while.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/render/Font.h"
 
 namespace engine {
+class Button;
 class GameObject;
 class Image;
 class RectTransform;
@@ -28,6 +30,12 @@ namespace screens {
 using base::AddImage;
 using base::AddNode;
 using base::AddText;
+
+/// A button with `label` on the game's button picture (or `texture`), clicked by the pointer.
+engine::Button* AddButton(engine::Transform& parent, const std::string& name, const std::string& label,
+                          engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size,
+                          std::function<void()> onClick, int fontSize = 40,
+                          std::string_view texture = {});
 
 /// Puts the pivot of `rect` on a world point (its canvas must have been laid out).
 void PlaceAtWorld(engine::RectTransform& rect, engine::Vector2 world);
