@@ -34,7 +34,9 @@
 #include "progression/LevelSelectButton.h"
 #include "progression/LevelSelectButtonSpawner.h"
 #include "progression/LoadingManager.h"
-#include "screens/EndCard.h"
+#include "screens/UIPopupBase.h"
+#include "screens/UIPopupController.h"
+#include "screens/UIPopupLose.h"
 #include "screens/UIInGameController.h"
 #include "screens/UISelectLevelController.h"
 #include "screens/UITopController.h"
@@ -126,7 +128,8 @@ private:
     // What the last tick showed.
     std::string scene_;
     std::string popup_;
-    bool card_ = false;
+    std::string levelPopup_;
+    bool lost_ = false;
     std::string adCard_;
     bool consent_ = false;
     bool levelStarted_ = false;
@@ -286,13 +289,33 @@ void Session::Record(Json event) {
     events_.push_back(std::move(event));
 }
 
+namespace {
+
+const screens::UIPopupLose* LosePopup() {
+    const auto* popups = screens::UIPopupController::Instance;
+    return popups ? popups->GetPopup<screens::UIPopupLose>(screens::PopupType::Lose) : nullptr;
+}
+
+// The popup of the level scene on screen: the start banner, a popup of the controller's
+// table, or the one of a level that could not be opened.
+std::string LevelPopupName() {
+    const auto* popups = screens::UIPopupController::Instance;
+    if (!popups) return "";
+    if (popups->startGamePopup && popups->startGamePopup->gameObject().activeSelf()) return "StartGame";
+    if (popups->loadErrorPopup && popups->loadErrorPopup->gameObject().activeSelf()) return "LoadError";
+    return screens::UIPopupController::PopupName(popups->ShownPopup());
+}
+
+}  // namespace
+
 void Session::Poll() {
     const engine::Scene* active = runtime_->sceneManager().GetActiveScene();
     const std::string scene = active ? active->name() : "";
     if (scene != scene_) {
-        if (levelStarted_ && !levelEnded_) Record({{"type", "levelEnd"}, {"levelNumber", levelNumber_}, {"result", "left"}});
+        if (levelStarted_ && !levelEnded_ && !lost_) Record({{"type", "levelEnd"}, {"levelNumber", levelNumber_}, {"result", "left"}});
         levelStarted_ = levelEnded_ = false;
-        card_ = false;
+        levelPopup_.clear();
+        lost_ = false;
         scene_ = scene;
         Record({{"type", "scene"}, {"scene", scene}});
     }
@@ -327,15 +350,16 @@ void Session::Poll() {
         consent_ = consent;
     }
     const auto* inGame = screens::UIInGameController::Instance;
-    const bool card = inGame && inGame->endCard && inGame->endCard->shown();
-    if (card != card_) {
-        Json e{{"type", "popup"}, {"popup", "EndCard"}, {"shown", card}};
-        if (card) {
-            static const char* kModes[] = {"none", "win", "lose", "loadError"};
-            e["mode"] = kModes[int(inGame->endCard->mode())];
+    const std::string levelPopup = LevelPopupName();
+    if (levelPopup != levelPopup_) {
+        if (!levelPopup_.empty()) Record({{"type", "popup"}, {"popup", levelPopup_}, {"shown", false}});
+        if (!levelPopup.empty()) {
+            Json e{{"type", "popup"}, {"popup", levelPopup}, {"shown", true}};
+            if (levelPopup == "Lose")
+                if (const auto* lose = LosePopup()) e["continueOffered"] = lose->offersContinue();
+            Record(e);
         }
-        Record(e);
-        card_ = card;
+        levelPopup_ = levelPopup;
     }
     if (scene != base::GameManager::SCENE_MAINSCENE || levelEnded_) return;
     const board::GameController* board = board::GameController::Instance;
@@ -352,14 +376,24 @@ void Session::Poll() {
         return;
     }
     if (!levelStarted_) return;
-    const bool won = inGame && inGame->gameWin;
-    const bool lost = GameState::state == GameState::State::GameOver && card;
+    // A win ends when its popup opens (the move bonus scored by then), a loss when the
+    // lose popup does; a continue takes the level up again.
+    if (lost_ && GameState::state == GameState::State::Ingame && board->getRetryReward) {
+        lost_ = false;
+        Record({{"type", "levelContinue"}, {"levelNumber", levelNumber_}, {"moves", base::GameDefine::NUMBER_SHOTS}});
+    }
+    if (lost_) return;
+    const bool won = inGame && inGame->gameWin && levelPopup == "Win";
+    const bool lost = GameState::state == GameState::State::GameOver && levelPopup == "Lose";
     if (!won && !lost) return;
-    levelEnded_ = true;
+    levelEnded_ = won;
+    lost_ = lost;
     const auto* top = screens::UITopController::Instance;
-    Record({{"type", "levelEnd"}, {"levelNumber", levelNumber_}, {"result", won ? "win" : "lose"},
-            {"score", board->currentScore}, {"stars", top ? top->countStar : 0},
-            {"movesLeft", base::GameDefine::NUMBER_SHOTS}});
+    Json e{{"type", "levelEnd"}, {"levelNumber", levelNumber_}, {"result", won ? "win" : "lose"},
+           {"score", board->currentScore}, {"stars", top ? top->countStar : 0},
+           {"movesLeft", base::GameDefine::NUMBER_SHOTS}};
+    if (won) e["bonusBubbles"] = inGame->bonusBubbles;
+    Record(e);
 }
 
 void Session::Tick(int ticks) {
@@ -478,17 +512,16 @@ bool Session::Condition(const std::string& what, bool& known) const {
     if (what.rfind("scene:", 0) == 0) return scene_ == what.substr(6);
     if (what.rfind("popup:", 0) == 0) {
         const std::string name = what.substr(6);
-        if (name == "EndCard") return card_;
         if (name == "AdCard") return !adCard_.empty();
         if (name == "Consent") return consent_;
-        return popup_ == name;
+        return popup_ == name || (!levelPopup_.empty() && levelPopup_ == name);
     }
     if (what == "adReady:rewarded" || what == "adReady:interstitial") {
         const auto* ads = services::Kernel::ResolveDirty<services::AdsManager>();
         return ads && (what == "adReady:rewarded" ? ads->IsVideoAdsReady() : ads->IsInterstitialAdsReady());
     }
     if (what == "ready") return ReadyToShoot();
-    if (what == "levelEnd") return levelEnded_;
+    if (what == "levelEnd") return levelEnded_ || lost_;
     if (what == "idle") {
         const auto* loading = progression::LoadingManager::Instance;
         const auto* map = screens::UISelectLevelController::Instance;

@@ -158,6 +158,8 @@ public:
     std::int32_t dropBubblesCount = 0;
     /// True once DropAll or DropAllEndGame dropped anything.
     bool dropAll = false;
+    /// The continue after a loss has been used in this attempt.
+    bool getRetryReward = false;
     /// The cheer is running (from its scheduling to its end).
     bool isPlayingExclamation = false;
     /// The middle buddy of a Buddy_Middle level has been collected (once per level).

@@ -13,8 +13,8 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "screens/BoosterAdsController.h"
-#include "screens/EndCard.h"
 #include "screens/HudArt.h"
+#include "screens/LevelPopups.h"
 #include "screens/MoveCounter.h"
 #include "screens/UIInGameController.h"
 #include "screens/UIPopupController.h"
@@ -197,8 +197,8 @@ void BuildHud(engine::Scene& scene, const HudValues& values) {
     popups->warningPopup = banner;
     popups->recommendFinger = BuildFinger(scene, values.fingerPosition);
 
-    auto* inGame = scene.CreateObject("UIInGameController")->AddComponent<UIInGameController>();
-    inGame->endCard = EndCard::Build(scene);
+    scene.CreateObject("UIInGameController")->AddComponent<UIInGameController>();
+    BuildLevelPopups(scene, *popups);
 
     MoveCounter::Attach(LauncherOf(scene), values);
     BoosterAdsController::Build(scene);

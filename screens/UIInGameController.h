@@ -1,16 +1,17 @@
-// UIInGameController: where the end of a level reaches the screens. The top bar calls
-// GameWin when the last collected target has landed; the loss arrives through
-// GameOver (the popup controller's ShowLose). Until the level popups exist, both end
-// in the plain end card, whose button leads back to the map; so does a level that
-// could not be opened.
+// UIInGameController: where a won level reaches the screens. The top bar calls GameWin
+// when the last collected target has landed: the board drops what is left, the win
+// music starts, and a moment later the victory: the win counted for the interstitial
+// cycle, the best level kept, the moves left fired off as bonus bubbles worth points,
+// fireworks, the interstitial when this win takes one first, then (the rating request
+// or) the win popup.
 #pragma once
+
+#include <cstdint>
 
 #include "base/EventTracking.h"
 #include "engine/runtime/Behaviour.h"
 
 namespace screens {
-
-class EndCard;
 
 class UIInGameController : public engine::Behaviour {
 public:
@@ -19,32 +20,53 @@ public:
     static constexpr float kVictoryDelayDropAll = 2.f;
     /// Longest fall of the bubbles left on the board at the win.
     static constexpr float kDropAllTime = 2.f;
+    /// One bonus bubble every this many seconds, and the bonus's tail.
+    static constexpr float kBonusInterval = 0.05f;
+    static constexpr float kBonusTail = 0.25f;
+    /// Physics layer of the bonus bubbles (meets nothing).
+    static constexpr const char* kBubbleWinLayer = "BubbleWin";
+    /// From the bonus's end to the interstitial and the win popup, at the least.
+    static constexpr float kPopupAfterBonus = 1.5f;
+    static constexpr const char* kRateEnabledKey = "game_play_poup_rate";
+    static constexpr const char* kRateLevelsKey = "game_play_level_pass_to_rate";
 
     /// The controller of the running level; null outside a level scene.
     static UIInGameController* Instance;
 
-    EndCard* endCard = nullptr;
     /// The win was announced in this level.
     bool winAnnounced = false;
-    /// The victory has been shown (state GameWin and the card).
+    /// The victory has started (state GameWin).
     bool gameWin = false;
-    /// The level could not be opened and the card said so.
+    /// The level could not be opened and its popup said so.
     bool loadErrorShown = false;
+
+    // What the victory did (read by the simulation mode and tests).
+    /// Bonus bubbles fired and the points each scores.
+    std::int32_t bonusBubbles = 0;
+    std::int32_t bonusPointsPerBubble = 0;
+    /// The interstitial this win took before the win popup was shown.
+    bool interstitialBeforePopup = false;
 
     /// The level's targets are all in: starts the win and, a moment later, the victory.
     void GameWin();
-    /// The level is lost; `forceGameOver` when a rule ended it with moves left.
-    void GameOver(bool forceGameOver);
-    /// Once per level: the state becomes GameWin, the stars are kept, the card shows.
+    /// Once per level: the victory sequence, ending in the win popup.
     void ShowVictory();
+    /// Points per bonus bubble for `movesLeft` moves at `score` below `goldScore`.
+    static std::int32_t BonusPoints(std::int32_t movesLeft, std::int32_t score,
+                                    std::int32_t goldScore);
+
+    /// What level_end reports about this attempt.
+    static base::LevelEndValues LevelEnd();
 
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
 
 private:
-    /// What level_end reports about this attempt of `level`.
-    base::LevelEndValues LevelEnd(int level) const;
+    /// Fires the moves left as bonus bubbles; returns how long the bonus lasts.
+    float FireBubbleWin();
+    void FireBonusBubble(std::int32_t points);
+    void OpenWinPopup();
 };
 
 }  // namespace screens

@@ -16,7 +16,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Text.h"
-#include "screens/EndCard.h"
+#include "screens/UIPopupController.h"
+#include "screens/UIPopupLose.h"
 #include "screens/UIInGameController.h"
 #include "screens/UIPopupController.h"
 #include "screens/UITopController.h"
@@ -103,11 +104,17 @@ protected:
     }
 
     screens::UITopController* top() const { return screens::UITopController::Instance; }
-    screens::EndCard* card() const {
-        auto* inGame = screens::UIInGameController::Instance;
-        return inGame ? inGame->endCard : nullptr;
+    /// The level popup on screen ("Win", "Lose", or empty).
+    std::string Shown() const {
+        auto* popups = screens::UIPopupController::Instance;
+        return popups ? screens::UIPopupController::PopupName(popups->ShownPopup()) : "";
     }
-    bool CardShown() const { return card() && card()->shown(); }
+    bool CardShown() const { return Shown() == "Win" || Shown() == "Lose"; }
+    std::string LoseTitle() const {
+        auto* popups = screens::UIPopupController::Instance;
+        auto* lose = popups ? popups->GetPopup<screens::UIPopupLose>(screens::PopupType::Lose) : nullptr;
+        return lose && lose->titleTxt ? lose->titleTxt->text : "";
+    }
 
     /// Steps until `done` holds; the game time then, or nothing when it never did.
     std::optional<double> TimeWhen(const std::function<bool()>& done, int maxTicks = 600) {
@@ -148,13 +155,10 @@ TEST_F(GoalTest, TheLastMoveDecidesByTheTargetCount) {
         EXPECT_EQ(GameState::state, c.expected);
         EXPECT_EQ(log.Count(kGameOverLine), c.expected == State::GameOver ? 1 : 0);
         // Long after every flight has landed and the loss would have been shown.
-        scene.host().Step(240);
+        scene.host().Step(300);
         EXPECT_EQ(GameState::state, c.expected);
         EXPECT_EQ(log.Count(kGameOverLine), c.expected == State::GameOver ? 1 : 0);
-        ASSERT_TRUE(card());
-        EXPECT_TRUE(card()->shown());
-        EXPECT_EQ(card()->title->text,
-                  c.expected == State::GameWin ? "Level complete" : "Out of moves");
+        EXPECT_EQ(Shown(), c.expected == State::GameWin ? "Win" : "Lose");
     }
 }
 
@@ -316,10 +320,13 @@ TEST_F(GoalTest, LossTimeline) {
             EXPECT_FALSE(CardShown());
             continue;
         }
+        // No continue can be had without an advertisement: the loss goes the interstitial
+        // way, and the popup follows it.
         const auto shown = TimeWhen([&] { return CardShown(); });
         ASSERT_TRUE(shown);
-        EXPECT_NEAR(*shown - lost, 2.0, 1.5 / 60.0);
-        EXPECT_EQ(card()->title->text, c.card);
+        EXPECT_NEAR(*shown - lost, 2.0 + screens::UIPopupController::kLoseAfterAds, 1.5 / 60.0);
+        EXPECT_EQ(Shown(), "Lose");
+        EXPECT_EQ(LoseTitle(), c.card);
         EXPECT_EQ(GameState::state, State::GameOver);
     }
 }
@@ -344,7 +351,8 @@ TEST_F(GoalTest, ADecidedLevelStaysDecided) {
     scene.host().Step(180);
     EXPECT_EQ(GameState::state, State::GameWin);
     EXPECT_EQ(log.Count(kGameOverLine), 0);
-    EXPECT_EQ(card()->title->text, "Level complete");
+    ASSERT_TRUE(TimeWhen([&] { return CardShown(); }));
+    EXPECT_EQ(Shown(), "Win");
 }
 
 TEST_F(GoalTest, StateMachineThroughALevel) {

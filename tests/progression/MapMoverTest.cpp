@@ -2,6 +2,8 @@
 // then the pan down and the banner's cue), and the steps after a shot.
 #include <gtest/gtest.h>
 
+#include "screens/UIPopupController.h"
+
 #include <cmath>
 
 #include "../board/BoardFixture.h"
@@ -53,8 +55,11 @@ TEST_F(MapMoverTest, AFieldThatFitsOpensWithoutPanAndTheBannerStartsPlay) {
     EXPECT_EQ(mover->moveCount, 0);
     EXPECT_FLOAT_EQ(board->mapY(), 0.f);
     EXPECT_EQ(GameState::state, GameState::State::Waiting);
-    // 0.25 s to the banner, then the first bubble and 1.5 s later play.
-    const float open = MapMoverController::kDelayStartBanner + MapMoverController::kDelayIngame;
+    // 0.25 s to the banner, its show, then the first bubble and 1.5 s later play.
+    using screens::UIPopupController;
+    const float open = MapMoverController::kDelayStartBanner + UIPopupController::kStartInTime +
+                       UIPopupController::kStartHold + UIPopupController::kStartOutTime +
+                       MapMoverController::kDelayIngame;
     scene.host().Step(static_cast<int>(std::floor(open * 60.f)) - 2);
     EXPECT_EQ(GameState::state, GameState::State::Waiting);
     scene.host().Step(6);

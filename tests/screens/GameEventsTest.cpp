@@ -87,7 +87,9 @@ protected:
             buddy->transform.SetPosition({4.f + i, 7.f});
             top()->CollectTarget(buddy);
         }
-        ASSERT_TRUE(scene.host().StepUntil([&] { return inGame()->gameWin; }, Ticks(8.f)));
+        // The win is logged when its popup opens.
+        ASSERT_TRUE(scene.host().StepUntil(
+            [&] { return popups()->ShownPopup() == screens::PopupType::Win; }, Ticks(12.f)));
     }
 };
 
@@ -130,7 +132,7 @@ TEST_F(GameEventsTest, AWonLevelWithABoosterLeavesItsEventsInOrder) {
     EXPECT_EQ(end["score"], board->currentScore);
     EXPECT_EQ(end["lose_cause"], "");
     EXPECT_GE(end["play_time"].get<int>(), 2);
-    EXPECT_LE(end["play_time"].get<int>(), 8);
+    EXPECT_LE(end["play_time"].get<int>(), 12);
     EXPECT_EQ(services::FireBaseController::UserPropertyLevel(), 4);
 }
 
@@ -138,6 +140,7 @@ TEST_F(GameEventsTest, EveryAttemptStartsAgainButMilestonesAreSentOnce) {
     scene.Open(Level("type_3", 2, 20), 4);
     GameState::state = GameState::State::GameOver;
     popups()->ShowLose(false);
+    Seconds(0.5f);
     EXPECT_EQ(Params("level_end")["success"], "false");
     EXPECT_TRUE(sdk::EventLog::Default().Find("analytics", "level_up").empty());
 

@@ -15,7 +15,6 @@
 #include "board/pools/EffectController.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
-#include "screens/EndCard.h"
 #include "screens/MoveCounter.h"
 #include "screens/UIInGameController.h"
 #include "screens/UIPopupController.h"
