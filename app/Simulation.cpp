@@ -34,6 +34,9 @@
 #include "progression/MapMoverController.h"
 #include "scenes/MainGameScene.h"
 #include "screens/BoosterAdsController.h"
+#include "screens/UIInGameController.h"
+#include "screens/UIPopupController.h"
+#include "screens/UIPopupLose.h"
 #include "screens/UITopController.h"
 #include "shooter/Bullet.h"
 #include "shooter/BulletPreload.h"
@@ -122,6 +125,10 @@ private:
     Json Status() const;
     Json Queue() const;
     Json Grid() const;
+    /// After the last shot: the victory played on to its popup, or the loss to its popup
+    /// and the way out; null while the level is still open.
+    Json Victory();
+    Json Loss();
     Json ShotJson(const ShotRecord& rec) const;
 
     const SimulationOptions& options_;
@@ -604,6 +611,47 @@ Json Simulation::Status() const {
     return j;
 }
 
+Json Simulation::Victory() {
+    using screens::PopupType;
+    const screens::UIInGameController* inGame = screens::UIInGameController::Instance;
+    auto* popups = screens::UIPopupController::Instance;
+    if (!inGame || !popups || GameState::state != GameState::State::GameWin) return Json();
+    // The moves left fly off as bonus bubbles; the win popup opens once they have scored.
+    const bool opened =
+        WaitFor([popups] { return popups->ShownPopup() == PopupType::Win; }, 30.f);
+    Json j;
+    j["bonusBubbles"] = inGame->bonusBubbles;
+    j["pointsPerBubble"] = inGame->bonusPointsPerBubble;
+    j["bonusPoints"] = inGame->bonusBubbles * inGame->bonusPointsPerBubble;
+    j["score"] = board_->currentScore;
+    const screens::UITopController* top = screens::UITopController::Instance;
+    j["stars"] = top ? top->countStar : 0;
+    j["storedStars"] = base::PlayerData::GetNumberStar(board_->mapID);
+    j["movesLeft"] = base::GameDefine::NUMBER_SHOTS;
+    j["popupShown"] = opened;
+    j["time"] = Rounded(engine::Time::time());
+    return j;
+}
+
+Json Simulation::Loss() {
+    using screens::PopupType;
+    auto* popups = screens::UIPopupController::Instance;
+    if (!popups || GameState::state != GameState::State::GameOver) return Json();
+    const bool opened =
+        WaitFor([popups] { return popups->ShownPopup() == PopupType::Lose; }, 10.f);
+    auto* lose = popups->GetPopup<screens::UIPopupLose>(PopupType::Lose);
+    Json j;
+    j["forced"] = popups->forceGameOver;
+    j["popupShown"] = opened;
+    j["continueOffered"] = opened && lose && lose->offersContinue();
+    j["livesBefore"] = base::PlayerData::GetLives();
+    // The player gives up: the way back to the map takes the life.
+    if (opened && lose) lose->BtnExitLose();
+    j["lives"] = base::PlayerData::GetLives();
+    j["time"] = Rounded(engine::Time::time());
+    return j;
+}
+
 Json Simulation::Grid() const {
     Json cells = Json::array();
     for (std::int32_t r = 0; r < board_->row; ++r) {
@@ -668,6 +716,10 @@ int Simulation::Run(std::FILE* out) {
         result["shots"] = shots;
         result["end"] = Status();
         result["grid"] = Grid();
+        if (code == 0) {
+            if (Json victory = Victory(); !victory.is_null()) result["victory"] = victory;
+            if (Json loss = Loss(); !loss.is_null()) result["loss"] = loss;
+        }
         result["messages"] = messages_;
         const std::string text = result.dump(2) + "\n";
         std::fwrite(text.data(), 1, text.size(), out);

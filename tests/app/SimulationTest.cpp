@@ -553,3 +553,50 @@ TEST(SimulationBinary, RunsAsACommandOfTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three reds across the top row of a level whose goal is its first two top columns.
+std::string ThreeRedsOnTop(int steps, const std::string& scores) {
+    return R"({"id": 1, "steps_num": )" + std::to_string(steps) +
+           R"(, "target_bubbles": {"type_4": 2}, "target_scores": )" + scores +
+           R"(, "bubbles": [)" + Cell(4, 0, 1) + ", " + Cell(4, 1, 1) + ", " + Cell(4, 2, 1) + "]}";
+}
+
+}  // namespace
+
+TEST_F(SimulationTest, AWinPlaysOnThroughTheMoveBonusToTheWinPopup) {
+    // Won with the first of twelve moves: eleven bonus bubbles, worth enough for three stars.
+    const std::string level = Write("top.json", ThreeRedsOnTop(12, "[100, 200, 5000]"));
+    const Result r = Simulate({"--level-file", level, "--colors", "Red", "--shots", "cell=1,0;cell=1,5"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.json["end"]["state"], "GameWin");
+    EXPECT_EQ(r.json["shots"][1]["played"], false) << "no shot after the level's end";
+    ASSERT_TRUE(r.json.contains("victory")) << r.out;
+    const Json& v = r.json["victory"];
+    EXPECT_TRUE(v["popupShown"].get<bool>());
+    EXPECT_EQ(v["bonusBubbles"], 11);
+    EXPECT_GT(v["pointsPerBubble"].get<int>(), 50) << "lifted towards three stars";
+    EXPECT_EQ(v["bonusPoints"], 11 * v["pointsPerBubble"].get<int>());
+    EXPECT_GE(v["score"].get<int>(), 5000);
+    EXPECT_EQ(v["score"].get<int>(), r.json["end"]["score"].get<int>() + v["bonusPoints"].get<int>());
+    EXPECT_EQ(v["stars"], 3);
+    EXPECT_EQ(v["storedStars"], 3);
+    EXPECT_EQ(v["movesLeft"], 0);
+    EXPECT_FALSE(r.json.contains("loss"));
+}
+
+TEST_F(SimulationTest, ALossShowsItsPopupAndLeavingItTakesALife) {
+    const std::string level = Write("top.json", ThreeRedsOnTop(1, "[100, 200, 300]"));
+    const Result r = Simulate({"--level-file", level, "--colors", "Blue", "--shots", "cell=1,0"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.json["end"]["state"], "GameOver");
+    ASSERT_TRUE(r.json.contains("loss")) << r.out;
+    const Json& l = r.json["loss"];
+    EXPECT_TRUE(l["popupShown"].get<bool>());
+    EXPECT_FALSE(l["continueOffered"].get<bool>()) << "no advertisement in a simulation";
+    EXPECT_FALSE(l["forced"].get<bool>());
+    EXPECT_EQ(l["livesBefore"], 5);
+    EXPECT_EQ(l["lives"], 4);
+    EXPECT_FALSE(r.json.contains("victory"));
+}
