@@ -61,8 +61,8 @@ public:
     BubbleType type = BubbleType::Normal;
     BubbleData data;
     BubbleStatus status = BubbleStatus::Deactive;
-    /// Counts the bubble's returns to the pool: a timed effect aimed at it can tell a
-    /// reused bubble from the one it was sent for.
+    /// Counts the bubble's returns to and takings from the pool: a timed effect aimed at
+    /// it can tell a reused bubble from the one it was sent for.
     std::uint32_t generation = 0;
     std::int32_t row = 0;
     std::int32_t col = 0;

@@ -132,31 +132,31 @@ void BuildQuit(engine::Transform& safe, UIPopupController& controller) {
 
 void BuildLose(engine::Transform& safe, UIPopupController& controller) {
     engine::RectTransform* card = nullptr;
-    auto* lose = AddPopupRoot<UIPopupLose>(safe, "PopupLose", &card, {620, 680}, "Out of moves");
+    auto* lose = AddPopupRoot<UIPopupLose>(safe, "PopupLose", &card, {620, 740}, "Out of moves");
     engine::Transform& c = card->transform();
     if (engine::Transform* title = c.Find("Title"))
         lose->titleTxt = title->gameObject().GetComponent<engine::Text>();
-    lose->levelTxt = AddInk(c, "Level", "Level 1", 40, {0, 170}, {540, 60});
-    AddImage(c, "Heart", PopupArt::kHeartBroken, {0.5f, 0.5f}, {0, 40}, {170, 170});
+    lose->levelTxt = AddInk(c, "Level", "Level 1", 40, {0, 210}, {540, 60});
+    AddImage(c, "Heart", PopupArt::kHeartBroken, {0.5f, 0.5f}, {0, 85}, {170, 170});
 
-    engine::RectTransform& offer = AddNode(c, "LoseVideo", {0.5f, 0.5f}, {}, {620, 680});
-    AddInk(offer.transform(), "Offer", "+10 moves to finish the level!", 32, {0, -90}, {560, 56});
+    engine::RectTransform& offer = AddNode(c, "LoseVideo", {0.5f, 0.5f}, {}, {620, 740});
+    AddInk(offer.transform(), "Offer", "+10 moves to finish the level!", 32, {0, -40}, {560, 56});
     engine::Button* watch =
-        AddButton(offer.transform(), "LoseContinue", "      Continue", {0.5f, 0.5f}, {0, -180},
+        AddButton(offer.transform(), "LoseContinue", "      Continue", {0.5f, 0.5f}, {0, -135},
                   {380, 110}, [lose] { lose->BtnWatchVideo(); }, 40, PopupArt::kButtonGreen);
     AddImage(watch->transform(), "Video", PopupArt::kVideoBadge, {0.f, 0.5f}, {64, 4}, {70, 70});
-    AddButton(offer.transform(), "LoseGiveUp", "Give up", {0.5f, 0.5f}, {0, -290}, {260, 84},
+    AddButton(offer.transform(), "LoseGiveUp", "Give up", {0.5f, 0.5f}, {0, -260}, {260, 84},
               [lose] { lose->BtnExitLose(); }, 32, PopupArt::kButtonRed);
     lose->loseVideo = &offer.gameObject();
 
-    engine::RectTransform& plain = AddNode(c, "LoseNoVideo", {0.5f, 0.5f}, {}, {620, 680});
-    AddInk(plain.transform(), "Text", "Try again from the map.", 34, {0, -100}, {560, 56});
-    AddButton(plain.transform(), "LoseExit", "Back to map", {0.5f, 0.5f}, {0, -210}, {380, 110},
+    engine::RectTransform& plain = AddNode(c, "LoseNoVideo", {0.5f, 0.5f}, {}, {620, 740});
+    AddInk(plain.transform(), "Text", "Try again from the map.", 34, {0, -50}, {560, 56});
+    AddButton(plain.transform(), "LoseExit", "Back to map", {0.5f, 0.5f}, {0, -180}, {380, 110},
               [lose] { lose->BtnExitLose(); }, 40);
     lose->loseNoVideo = &plain.gameObject();
 
     lose->fingerUI = AddFinger(c);
-    lose->fingerPos = {Vector2{150, -230}, Vector2{150, -260}};
+    lose->fingerPos = {Vector2{150, -185}, Vector2{150, -230}};
     controller.uiPopupBases[static_cast<std::size_t>(PopupType::Lose)] = lose;
 }
 
@@ -244,6 +244,13 @@ void BuildLevelPopups(engine::Scene& scene, UIPopupController& controller) {
     BuildDimmer(root->transform, controller);
     engine::RectTransform& safe = AddNode(root->transform, "SafeArea", {0.5f, 0.5f}, {}, {});
     safe.gameObject().AddComponent<engine::SafeArea>();
+    // In the lower left corner, clear of the board and the launcher; a press on it is the
+    // popup layer's alone, not an aim.
+    UIPopupController* popups = &controller;
+    engine::Button* pause = AddButton(safe.transform(), "PauseButton", "II", {0.f, 0.f}, {64, 64},
+                                      {88, 88}, [popups] { popups->PauseLevel(); }, 36, HudArt::kPlate);
+    pause->gameObject().SetActive(false);
+    controller.pauseButton = &pause->gameObject();
     BuildStartBanner(safe.transform(), controller);
     BuildQuit(safe.transform(), controller);
     BuildLose(safe.transform(), controller);

@@ -20,7 +20,6 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "engine/tween/Tweens.h"
-#include "progression/MapMoverController.h"
 #include "screens/UIPopupBase.h"
 #include "screens/UIPopupController.h"
 #include "screens/UIPopupWin.h"
@@ -158,7 +157,8 @@ float UIInGameController::FireBubbleWin() {
         BonusPoints(n, board ? board->currentScore : 0, base::GameDefine::GOLD_SCORE);
     bonusBubbles = n;
     bonusPointsPerBubble = points;
-    if (auto* mover = progression::MapMoverController::Instance) mover->SetEnableBottomColider();
+    // The ground stays: the bonus bubbles meet nothing, and bubbles of the last shot still
+    // falling must land to score.
     for (std::int32_t i = 0; i < n; ++i)
         engine::Tweens::DelayedCall(
             kBonusInterval * float(i), [this, points] { FireBonusBubble(points); }, &gameObject());
@@ -170,6 +170,7 @@ void UIInGameController::FireBonusBubble(std::int32_t points) {
     shooter::GunController* gun = shooter::GunController::Instance;
     board::PoolObj* pool = board::PoolObj::instance;
     if (!gun || !pool) return;
+    ++bonusFired;
     gun->UpdateMove(-1);
     base::PlaySound(base::TypeAudio::Eff_BubbleShootBonus);
     const engine::Vector2 from = gun->bulletPreload ? gun->bulletPreload->transform().position()
@@ -190,7 +191,11 @@ void UIInGameController::FireBonusBubble(std::int32_t points) {
         physics->rb->AddForce(engine::Vector2{sideways, 1.f} * strength);
     }
     engine::Tweens::DelayedCall(
-        engine::Random::Range(0.5f, 1.f), [bubble, points] { bubble->Effect(true, points); },
+        engine::Random::Range(0.5f, 1.f),
+        [this, bubble, points] {
+            bonusScored += points;
+            bubble->Effect(true, points);
+        },
         &gameObject());
 }
 

@@ -44,6 +44,9 @@ public:
     /// Bonus bubbles fired and the points each scores.
     std::int32_t bonusBubbles = 0;
     std::int32_t bonusPointsPerBubble = 0;
+    /// Bonus bubbles fired so far, and the points of those popped so far.
+    std::int32_t bonusFired = 0;
+    std::int32_t bonusScored = 0;
     /// The interstitial this win took before the win popup was shown.
     bool interstitialBeforePopup = false;
 

@@ -27,6 +27,7 @@
 #include "screens/UITopController.h"
 #include "screens/UiKit.h"
 #include "services/config/RemoteConfigHelper.h"
+#include "shooter/Bullet.h"
 #include "shooter/BulletPreload.h"
 #include "shooter/GunController.h"
 #include "shooter/MainCharController.h"
@@ -239,6 +240,24 @@ void UIPopupController::ShowLoadError(const std::string& message) {
     if (!loadErrorPopup) return;
     if (auto* popup = dynamic_cast<UIPopupLoadError*>(loadErrorPopup)) popup->message = message;
     loadErrorPopup->ShowPopup(true);
+}
+
+void UIPopupController::PauseLevel() {
+    if (base::GameState::state != base::GameState::State::Ingame) return;
+    const shooter::GunController* gun = shooter::GunController::Instance;
+    if (gun && gun->bullet && gun->bullet->state != board::BulletState::Stop) return;
+    if (ShownPopup() != PopupType::None) return;
+    base::PlaySound(base::TypeAudio::Eff_ButtonClick);
+    base::GameState::state = base::GameState::State::Pause;
+    isHomeSetting = true;
+    isReplaySetting = false;
+    DoShowPopup(PopupType::QuitLevel, true);
+}
+
+void UIPopupController::Update() {
+    if (!pauseButton) return;
+    const bool inPlay = base::GameState::state == base::GameState::State::Ingame;
+    if (pauseButton->activeSelf() != inPlay) pauseButton->SetActive(inPlay);
 }
 
 // --- the few-moves banner and the booster finger --------------------------------------

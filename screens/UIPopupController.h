@@ -88,6 +88,8 @@ public:
     bool openLoseAds = false;
     /// The popup that says why the level could not be opened.
     UIPopupBase* loadErrorPopup = nullptr;
+    /// The pause button below the top bar; shown while the level is in play.
+    engine::GameObject* pauseButton = nullptr;
 
     // Popups.
     void DoShowPopup(PopupType type, bool doFadeIn);
@@ -127,8 +129,12 @@ public:
 
     /// The level could not be opened: its popup says why.
     void ShowLoadError(const std::string& message);
+    /// The pause button: while the level is in play and no shot is under way, the quit
+    /// popup opens and play waits.
+    void PauseLevel();
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:

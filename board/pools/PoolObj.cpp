@@ -171,6 +171,8 @@ Bubble* PoolObj::GetBubble(std::int32_t ID, bool forceNewBall) {
         NotifyTaken(*bubble);
     }
     if (reused) {
+        // A new life: whoever still follows the bubble's last one can tell.
+        ++bubble->generation;
         if (bubble->data.ID != ID) bubble->SetSpriteData(Record(ID));
         if (bubble->render) bubble->render->SetSortingLayer("Default");
         if (bubble->ball) {
