@@ -83,6 +83,8 @@ struct DropRecord {
     double dropTime = 0.0;
     std::optional<double> landTime;
     bool bound = false;
+    /// The bubble's life when it was bound (a pooled bubble taken again is another one).
+    std::uint32_t generation = 0;
 };
 
 struct ShotRecord {
@@ -142,6 +144,7 @@ private:
     ShotRecord* current_ = nullptr;
     ShotRecord opening_;
     std::map<const board::BubbleCollider*, std::pair<ShotRecord*, std::size_t>> falling_;
+
     // Bubbles that started to fall during the tick, bound to their records after it.
     std::vector<const board::BubbleCollider*> candidates_;
     Json messages_ = Json::array();
@@ -164,6 +167,7 @@ void Simulation::Track() {
             DropRecord& d = current_->drops[i];
             if (d.bound || !(d.cell == cell)) continue;
             d.bound = true;
+            d.generation = collider->bubble->generation;
             falling_.emplace(collider, std::make_pair(current_, i));
             break;
         }
@@ -174,7 +178,8 @@ void Simulation::Track() {
         // Kinds that burst on the ground are gone at once.
         if (!d.landTime && it->first->isDisable && BurstsOnGround(d.type))
             d.landTime = engine::Time::time();
-        it = Falling(*it->first) ? std::next(it) : falling_.erase(it);
+        const bool sameLife = it->first->bubble && it->first->bubble->generation == d.generation;
+        it = sameLife && Falling(*it->first) ? std::next(it) : falling_.erase(it);
     }
 }
 
@@ -588,10 +593,22 @@ Json Simulation::Queue() const {
     return j;
 }
 
+// Stars a score earns by the level's three thresholds.
+std::int32_t StarsFor(std::int32_t score) {
+    using base::GameDefine;
+    return (score >= GameDefine::BRONZE_SCORE) + (score >= GameDefine::SILVER_SCORE) +
+           (score >= GameDefine::GOLD_SCORE);
+}
+
 Json Simulation::Status() const {
+    // The shots' own result: a victory that began meanwhile spends the moves left as its
+    // bonus, which `victory` reports.
+    const screens::UIInGameController* inGame = screens::UIInGameController::Instance;
+    const std::int32_t bonusFired = inGame ? inGame->bonusFired : 0;
+    const std::int32_t score = board_->currentScore - (inGame ? inGame->bonusScored : 0);
     Json j;
-    j["score"] = board_->currentScore;
-    j["movesLeft"] = base::GameDefine::NUMBER_SHOTS;
+    j["score"] = score;
+    j["movesLeft"] = base::GameDefine::NUMBER_SHOTS + bonusFired;
     j["combo"] = base::GameDefine::NUMBER_SUCCESS;
     j["state"] = GameState::Name(GameState::state);
     j["stateIngame"] = GameState::Name(GameState::stateIngame);
@@ -599,7 +616,7 @@ Json Simulation::Status() const {
     if (const screens::UITopController* top = screens::UITopController::Instance) {
         j["targetCount"] = top->targetTotal;
         j["targetProgress"] = top->targetCurrent;
-        j["stars"] = top->countStar;
+        j["stars"] = bonusFired == 0 ? top->countStar : StarsFor(score);
     } else {
         j["targetCount"] = base::GameManager::countTarget;
     }
