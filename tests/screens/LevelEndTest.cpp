@@ -24,6 +24,7 @@
 #include "screens/UIPopupWin.h"
 #include "services/ServiceInstaller.h"
 #include "services/kernel/Kernel.h"
+#include "shooter/Bullet.h"
 #include "shooter/BulletPreload.h"
 #include "shooter/GunController.h"
 #include "tests/screens/HudFixture.h"
@@ -371,21 +372,40 @@ TEST_F(LevelEndTest, TheQuitPopupGoesBackToPlayOrCostsALifeOnTheWayToTheMap) {
         bool reopensLevel;
     };
     for (const Case c : {Case{false, false}, Case{true, true}}) {
-        SCOPED_TRACE(c.replay ? "from Replay" : "from Home");
+        SCOPED_TRACE(c.replay ? "from Replay" : "from the pause button");
         Open(Level("type_3", 2, 20));
-        GameState::state = GameState::State::Pause;
-        popups()->isReplaySetting = c.replay;
-        popups()->isHomeSetting = !c.replay;
-        popups()->DoShowPopup(PopupType::QuitLevel, true);
+        GameState::state = GameState::State::Ingame;
+        GameState::stateIngame = GameState::StateIngame::Free;
+        Step();
+        if (c.replay) {
+            GameState::state = GameState::State::Pause;
+            popups()->isReplaySetting = true;
+            popups()->isHomeSetting = false;
+            popups()->DoShowPopup(PopupType::QuitLevel, true);
+        } else {
+            // No pause while a shot is under way.
+            shooter::GunController::Instance->bullet->state = board::BulletState::Move;
+            popups()->PauseLevel();
+            EXPECT_EQ(Shown(), PopupType::None);
+            shooter::GunController::Instance->bullet->state = board::BulletState::Stop;
+            TapButton("PauseButton");
+            EXPECT_EQ(GameState::state, GameState::State::Pause);
+        }
         Seconds(0.7f);
+        ASSERT_EQ(Shown(), PopupType::QuitLevel);
         TapButton("QuitLevelPlayOn");
         Seconds(0.7f);
         EXPECT_EQ(Shown(), PopupType::None);
         EXPECT_EQ(GameState::state, GameState::State::Ingame) << "no settings popup yet: play";
         EXPECT_EQ(base::PlayerData::GetLives(), c.replay ? 4 : 5);
 
-        GameState::state = GameState::State::Pause;
-        popups()->DoShowPopup(PopupType::QuitLevel, true);
+        if (c.replay) {
+            GameState::state = GameState::State::Pause;
+            popups()->DoShowPopup(PopupType::QuitLevel, true);
+        } else {
+            Step();
+            TapButton("PauseButton");
+        }
         Seconds(0.7f);
         TapButton("QuitLevelQuit");
         Seconds(0.7f);
