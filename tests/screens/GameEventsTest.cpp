@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/EventTracking.h"
+#include "base/PlayerData.h"
 #include "board/pools/PoolObj.h"
 #include "sdk/EventLog.h"
 #include "services/ServiceInstaller.h"
@@ -154,6 +155,19 @@ TEST_F(GameEventsTest, EveryAttemptStartsAgainButMilestonesAreSentOnce) {
     EXPECT_EQ(count("classic_start_level_0004"), 1u) << "once per installation";
     EXPECT_EQ(count("start_level_005"), 0u);
     EXPECT_EQ(Params("level_start")["level"], "5");
+}
+
+TEST_F(GameEventsTest, TheAttributionMilestoneGoesWithTheFirstWinOfItsLevelOnly) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        scene.Open(Level("type_3", 2, 20), 8);
+        Play();
+        Win();
+    }
+    const auto milestones = sdk::EventLog::Default().Find("attribution", "level_8");
+    ASSERT_EQ(milestones.size(), 1u) << "replaying level 8 sends nothing";
+    EXPECT_EQ(Json::parse(milestones.front().parameters)["level_value"], "8");
+    EXPECT_EQ(base::PlayerData::BestLevelFinish(), 8);
 }
 
 TEST(EventTrackingTest, StartLevelNamesHaveAtLeastThreeDigits) {
