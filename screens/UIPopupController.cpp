@@ -152,9 +152,13 @@ engine::Routine UIPopupController::StartGameRoutine() {
 
     // Until the tutorials exist a tutorial level opens as any other.
     FadeOutPanelBG();
+    // From the booster bar's first level on the bar fills first (as play begins).
+    const float delay = base::PlayerData::CurrentLevel() >= base::GameDefine::INGAME_BOOSTER_LEVEL
+                            ? kBoosterBarDelay
+                            : 0.f;
     // The play time counts from here; the first bubble loads and play begins a moment later.
     StartCoroutine(progression::BeginPlay());
-    co_await engine::WaitForSeconds{0.5f};
+    co_await engine::WaitForSeconds{delay + kMapBoostersDelay};
     ApplyMapBoosters();
 }
 

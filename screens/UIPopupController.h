@@ -48,6 +48,9 @@ public:
     static constexpr float kStartInTime = 0.55f;
     static constexpr float kStartHold = 1.25f;
     static constexpr float kStartOutTime = 0.45f;
+    /// From the banner's end to the map's boosters (longer where the booster bar fills).
+    static constexpr float kMapBoostersDelay = 0.5f;
+    static constexpr float kBoosterBarDelay = 0.5f;
     /// Where the move bonus of a booster or a continue starts (world).
     static constexpr engine::Vector2 kMoveBonusAt{5.5f, 7.5f};
     /// From the move bonus's start to the moves being added.
