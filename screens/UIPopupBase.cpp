@@ -1,6 +1,8 @@
 #include "screens/UIPopupBase.h"
 
+#include "base/PlayerData.h"
 #include "base/SoundManager.h"
+#include "board/GameController.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
@@ -26,6 +28,20 @@ void UIPopupBase::HidePopup(bool doFadeOut) {
 engine::Routine UIPopupBase::CloseSound() {
     co_await engine::NextFrame{};
     base::PlaySound(base::TypeAudio::Eff_UIPopupClose);
+}
+
+void UIPopupBase::CloseSliding(bool doFadeOut) {
+    if (closing_) return;
+    UIPopupBase::HidePopup(doFadeOut);
+    UIPopupController* controller = popupCtr;
+    SlideOut([controller, doFadeOut] {
+        if (doFadeOut && controller) controller->FadeOutPanelBG();
+    });
+}
+
+int UIPopupBase::LevelOnBoard() {
+    const board::GameController* board = board::GameController::Instance;
+    return board ? board->mapID : base::PlayerData::CurrentLevel();
 }
 
 bool UIPopupBase::shown() const {

@@ -46,6 +46,10 @@ protected:
     void SlideIn();
     /// The panel up and out; then the popup's object is hidden and `done` runs.
     void SlideOut(std::function<void()> done = {});
+    /// Closes once: the close sound, the panel out, then the dimmer fades if asked.
+    void CloseSliding(bool doFadeOut);
+    /// The level on the board (a level opened from a file plays under its own number).
+    static int LevelOnBoard();
     bool closing_ = false;
 
 private:

@@ -22,11 +22,6 @@
 namespace screens {
 namespace {
 
-int LevelOnBoard() {
-    const board::GameController* board = board::GameController::Instance;
-    return board ? board->mapID : base::PlayerData::CurrentLevel();
-}
-
 bool ContinueUsed() {
     const board::GameController* board = board::GameController::Instance;
     return board && board->getRetryReward;
@@ -81,13 +76,8 @@ void UIPopupLose::ShowPopup(bool doFadeIn) {
 }
 
 void UIPopupLose::HidePopup(bool doFadeOut) {
-    if (closing_) return;
-    UIPopupBase::HidePopup(doFadeOut);
     if (fingerUI) fingerUI->gameObject().SetActive(false);
-    UIPopupController* controller = popupCtr;
-    SlideOut([controller, doFadeOut] {
-        if (doFadeOut && controller) controller->FadeOutPanelBG();
-    });
+    CloseSliding(doFadeOut);
 }
 
 void UIPopupLose::BtnWatchVideo() {

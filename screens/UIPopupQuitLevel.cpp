@@ -15,18 +15,12 @@ namespace screens {
 void UIPopupQuitLevel::ShowPopup(bool doFadeIn) {
     quitting_ = false;
     UIPopupBase::ShowPopup(doFadeIn);
-    base::GameState::state = base::GameState::State::Pause;
     SlideIn();
     if (doFadeIn && popupCtr) popupCtr->FadeInPanelBG();
 }
 
 void UIPopupQuitLevel::HidePopup(bool doFadeOut) {
-    if (closing_) return;
-    UIPopupBase::HidePopup(doFadeOut);
-    UIPopupController* controller = popupCtr;
-    SlideOut([controller, doFadeOut] {
-        if (doFadeOut && controller) controller->FadeOutPanelBG();
-    });
+    CloseSliding(doFadeOut);
 }
 
 void UIPopupQuitLevel::BtnPlayOnQuitLevel() {

@@ -32,11 +32,6 @@ constexpr float kLightTurnTime = 8.f;
 constexpr float kFireworkInterval = 0.5f;
 constexpr float kFireworkFirst = 0.25f;
 
-int LevelOnBoard() {
-    const board::GameController* board = board::GameController::Instance;
-    return board ? board->mapID : base::PlayerData::CurrentLevel();
-}
-
 const base::TypeAudio kStarSounds[3] = {base::TypeAudio::Eff_UIStar_1, base::TypeAudio::Eff_UIStar_2,
                                         base::TypeAudio::Eff_UIStar_3};
 
