@@ -678,6 +678,12 @@ void Wave(float length, int cycles, int steps, Key key) {
           [&](float t, float f) { key(t, std::sin(f * float(cycles) * 2.f * engine::kPi)); });
 }
 
+/// Scale keys (time, x, y) of `bone`, their times `offset` later.
+void Scales(SkeletonClip& c, int bone, float offset,
+            std::initializer_list<std::tuple<float, float, float>> keys) {
+    for (auto [t, x, y] : keys) c.Scale(bone, offset + t, {x, y});
+}
+
 engine::Attachment Pic(const char* texture, Vector2 offset, Vector2 size) {
     return {texture, offset, 0.f, size, kWhite};
 }
@@ -888,13 +894,13 @@ std::shared_ptr<const SkeletonData> PopupArt::WinHero() {
         SkeletonClip& appear = d->AddClip("Appear", 0.75f);
         MoveTo(appear, figure, 0.f, 0.4f, {0.f, -3.3f}, {0.f, 0.5f}, Ease::OutQuad);
         MoveTo(appear, figure, 0.4f, 0.56f, {0.f, 0.5f}, {}, Ease::InQuad, 4);
-        for (auto [t, sx, sy] : {std::tuple{0.f, 0.7f, 1.2f},
-                                 {0.4f, 0.96f, 1.05f},
-                                 {0.56f, 1.f, 1.f},
-                                 {0.61f, 1.14f, 0.86f},
-                                 {0.68f, 0.97f, 1.03f},
-                                 {0.75f, 1.f, 1.f}})
-            appear.Scale(figure, t, {sx, sy});
+        Scales(appear, figure, 0.f,
+               {{0.f, 0.7f, 1.2f},
+                {0.4f, 0.96f, 1.05f},
+                {0.56f, 1.f, 1.f},
+                {0.61f, 1.14f, 0.86f},
+                {0.68f, 0.97f, 1.03f},
+                {0.75f, 1.f, 1.f}});
         for (auto [t, spread] :
              {std::pair{0.f, 95.f}, {0.25f, 40.f}, {0.45f, -12.f}, {0.62f, 8.f}, {0.75f, 0.f}})
             arms(appear, t, spread);
@@ -905,12 +911,12 @@ std::shared_ptr<const SkeletonData> PopupArt::WinHero() {
         for (float start : {0.f, 1.2f}) {
             MoveTo(idle, figure, start, start + 0.32f, {}, {0.f, 0.3f}, Ease::OutQuad, 4);
             MoveTo(idle, figure, start + 0.32f, start + 0.62f, {0.f, 0.3f}, {}, Ease::InQuad, 4);
-            for (auto [t, sx, sy] : {std::tuple{0.f, 1.f, 1.f},
-                                     {0.62f, 1.f, 1.f},
-                                     {0.7f, 1.08f, 0.92f},
-                                     {0.82f, 0.98f, 1.02f},
-                                     {0.94f, 1.f, 1.f}})
-                idle.Scale(figure, start + t, {sx, sy});
+            Scales(idle, figure, start,
+                   {{0.f, 1.f, 1.f},
+                    {0.62f, 1.f, 1.f},
+                    {0.7f, 1.08f, 0.92f},
+                    {0.82f, 0.98f, 1.02f},
+                    {0.94f, 1.f, 1.f}});
             for (auto [t, spread] : {std::pair{0.f, 0.f}, {0.3f, -16.f}, {0.66f, 6.f}, {1.f, 0.f}})
                 arms(idle, start + t, spread);
             const float tilt = start == 0.f ? 7.f : -7.f;
@@ -935,13 +941,13 @@ std::shared_ptr<const SkeletonData> PopupArt::WinHero() {
                             {0.3f, 0.f},
                             {0.4f, 0.f}})
             shake.Translate(figure, t, {0.f, y});
-        for (auto [t, sx, sy] : {std::tuple{0.f, 1.f, 1.f},
-                                 {0.05f, 1.12f, 0.88f},
-                                 {0.14f, 0.92f, 1.1f},
-                                 {0.28f, 1.f, 1.f},
-                                 {0.33f, 1.08f, 0.93f},
-                                 {0.4f, 1.f, 1.f}})
-            shake.Scale(figure, t, {sx, sy});
+        Scales(shake, figure, 0.f,
+               {{0.f, 1.f, 1.f},
+                {0.05f, 1.12f, 0.88f},
+                {0.14f, 0.92f, 1.1f},
+                {0.28f, 1.f, 1.f},
+                {0.33f, 1.08f, 0.93f},
+                {0.4f, 1.f, 1.f}});
         for (auto [t, spread] :
              {std::pair{0.f, 0.f}, {0.05f, 20.f}, {0.16f, -28.f}, {0.3f, 6.f}, {0.4f, 0.f}})
             arms(shake, t, spread);
