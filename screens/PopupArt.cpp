@@ -151,49 +151,66 @@ void Firework(Texture& t) {
 
 // --- The lose popup's broken heart ---------------------------------------------------
 
-/// The heart filling the unit box (y down): its distance field (in the box's units),
-/// measured once to the classic heart curve so that its gloss has no creases.
-class HeartField {
+/// A distance field measured once on a grid and read back with bilinear steps, for
+/// shapes that are costly to measure and are filled several times. Beyond the grid the
+/// value grows with the distance to it.
+class Field {
 public:
-    HeartField() {
-        constexpr int kPoints = 192;
-        Vector2 outline[kPoints];
-        for (int i = 0; i < kPoints; ++i) {
-            const float t = float(i) * 2.f * engine::kPi / float(kPoints);
-            const float x = 16.f * std::pow(std::sin(t), 3.f);
-            const float y = 13.f * std::cos(t) - 5.f * std::cos(2.f * t) - 2.f * std::cos(3.f * t) -
-                            std::cos(4.f * t);
-            outline[i] = {0.5f + x / 32.f, 0.03f + (12.f - y) / 32.f};
-        }
-        values_.resize(std::size_t(kCells) * kCells);
-        for (int y = 0; y < kCells; ++y)
-            for (int x = 0; x < kCells; ++x)
-                values_[std::size_t(y) * kCells + std::size_t(x)] =
-                    sdf::Polygon(Cell(x, y), outline, kPoints);
+    /// `cells` x `rows` values of `measure` at origin + (x, y) x step.
+    template <class Measure>
+    Field(Vector2 origin, float step, int cells, int rows, Measure&& measure)
+        : origin_(origin), step_(step), cells_(cells), rows_(rows) {
+        values_.resize(std::size_t(cells) * std::size_t(rows));
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < cells; ++x)
+                values_[Index(x, y)] = measure(origin + Vector2{float(x), float(y)} * step);
     }
-    float operator()(Vector2 u) const {
-        const float fx = std::clamp((u.x - kFrom) / kStep, 0.f, float(kCells - 1) - 1e-3f);
-        const float fy = std::clamp((u.y - kFrom) / kStep, 0.f, float(kCells - 1) - 1e-3f);
+    /// A field over the pixel centres of `t`.
+    template <class Measure>
+    static Field OfPixels(const Texture& t, Measure&& measure) {
+        return Field({0.5f, 0.5f}, 1.f, t.width(), t.height(), measure);
+    }
+    float operator()(Vector2 p) const {
+        const float gx = (p.x - origin_.x) / step_, gy = (p.y - origin_.y) / step_;
+        const float fx = std::clamp(gx, 0.f, float(cells_ - 1) - 1e-3f);
+        const float fy = std::clamp(gy, 0.f, float(rows_ - 1) - 1e-3f);
         const int x = int(fx), y = int(fy);
         const float ax = fx - float(x), ay = fy - float(y);
-        auto at = [&](int cx, int cy) {
-            return values_[std::size_t(cy) * kCells + std::size_t(cx)];
-        };
-        const float top = at(x, y) + (at(x + 1, y) - at(x, y)) * ax;
-        const float bottom = at(x, y + 1) + (at(x + 1, y + 1) - at(x, y + 1)) * ax;
-        // Outside the measured square the field goes on growing with the distance to it.
-        const float beyond = std::max({kFrom - u.x, u.x - kTo, kFrom - u.y, u.y - kTo, 0.f});
+        const float top =
+            values_[Index(x, y)] + (values_[Index(x + 1, y)] - values_[Index(x, y)]) * ax;
+        const float bottom = values_[Index(x, y + 1)] +
+                             (values_[Index(x + 1, y + 1)] - values_[Index(x, y + 1)]) * ax;
+        const float beyond = std::max(std::fabs(gx - fx), std::fabs(gy - fy)) * step_;
         return top + (bottom - top) * ay + beyond;
     }
 
 private:
-    static constexpr int kCells = 256;
-    static constexpr float kFrom = -0.15f, kTo = 1.15f, kStep = (kTo - kFrom) / float(kCells - 1);
-    static Vector2 Cell(int x, int y) {
-        return {kFrom + float(x) * kStep, kFrom + float(y) * kStep};
+    std::size_t Index(int x, int y) const {
+        return std::size_t(y) * std::size_t(cells_) + std::size_t(x);
     }
+    Vector2 origin_;
+    float step_;
+    int cells_, rows_;
     std::vector<float> values_;
 };
+
+/// The heart filling the unit box (y down), in the box's units: measured to the classic
+/// heart curve, so that its gloss has no creases.
+Field HeartOutline() {
+    constexpr int kPoints = 200;
+    Vector2 outline[kPoints];
+    for (int i = 0; i < kPoints; ++i) {
+        const float t = float(i) * 2.f * engine::kPi / float(kPoints);
+        const float x = 16.f * std::pow(std::sin(t), 3.f);
+        const float y = 13.f * std::cos(t) - 5.f * std::cos(2.f * t) - 2.f * std::cos(3.f * t) -
+                        std::cos(4.f * t);
+        outline[i] = {0.5f + x / 32.f, 0.03f + (12.f - y) / 32.f};
+    }
+    constexpr int kCells = 128;
+    constexpr float kFrom = -0.15f, kStep = 1.3f / float(kCells - 1);
+    return Field({kFrom, kFrom}, kStep, kCells, kCells,
+                 [&](Vector2 u) { return sdf::Polygon(u, outline, kPoints); });
+}
 
 /// Negative left of the crack that runs from the notch to the point.
 float LeftOfCrack(Vector2 u) {
@@ -216,22 +233,25 @@ void HeartBroken(Texture& t) {
     const Vector2 o{side * 0.1f, side * 0.07f};
     const Vector2 pivot{0.5f, 0.94f};
     constexpr float gap = 0.016f;
-    const HeartField heart;
+    const Field heart = HeartOutline();
     const paint::PixelBox all = paint::PixelBox::Of(t);
     // One half: the heart's unit box at `o`, turned by `degrees` about its point and
     // moved by `shift`; `sideSign` -1 is the left half, +1 the right one. Its shading is
     // the whole heart's, so the crack shows as a clean cut through one body.
     auto paintHalf = [&](float sideSign, float degrees, Vector2 shift) {
-        auto unit = [=](Vector2 p) {
-            const Vector2 u{(p.x - o.x) / box, (p.y - o.y) / box};
-            return Rotate(u - shift - pivot, -degrees) + pivot;
+        const float cs = std::cos(degrees * engine::kDeg2Rad),
+                    sn = std::sin(degrees * engine::kDeg2Rad);
+        auto unit = [&](Vector2 p) {
+            const Vector2 u = Vector2{(p.x - o.x) / box, (p.y - o.y) / box} - shift - pivot;
+            return Vector2{u.x * cs + u.y * sn, u.y * cs - u.x * sn} + pivot;
         };
-        auto whole = [&](Vector2 p) { return heart(unit(p)) * box; };
-        auto shape = [&](Vector2 p) {
-            const Vector2 u = unit(p);
-            const float cut = sideSign < 0.f ? LeftOfCrack(u) : -LeftOfCrack(u);
-            return sdf::Intersect(heart(u), cut + gap) * box;
-        };
+        // Distances in pixels: to the whole heart, to the crack (inside the half is
+        // negative) and to the half.
+        const Field whole = Field::OfPixels(t, [&](Vector2 p) { return heart(unit(p)) * box; });
+        const Field cut = Field::OfPixels(
+            t, [&](Vector2 p) { return (sideSign * -LeftOfCrack(unit(p)) + gap) * box; });
+        const Field shape =
+            Field::OfPixels(t, [&](Vector2 p) { return sdf::Intersect(whole(p), cut(p)); });
         paint::Fill(
             t, all,
             [&](Vector2 p) {
@@ -252,12 +272,7 @@ void HeartBroken(Texture& t) {
         PaintMasked(t, body, shape);
         // The broken edge catches a little light.
         paint::Fill(
-            t, all,
-            [&](Vector2 p) {
-                const Vector2 u = unit(p);
-                const float cut = sideSign < 0.f ? LeftOfCrack(u) : -LeftOfCrack(u);
-                return sdf::Intersect(shape(p), -(cut + gap) * box - side * 0.012f);
-            },
+            t, all, [&](Vector2 p) { return sdf::Intersect(shape(p), -cut(p) - side * 0.012f); },
             [](Vector2, float) { return WithAlpha(paint::Lighter(kHeartRed, 0.35f), 0.7f); });
     };
     paintHalf(-1.f, -6.f, {-0.02f, 0.f});
@@ -488,8 +503,8 @@ struct Lettering {
         }();
         return lettering;
     }
-    /// Distance (world units) from `u` to the words' outline, grown by `grow`.
-    float Distance(Vector2 u, float grow) const {
+    /// Distance (world units) from `u` to the words' outline.
+    float Distance(Vector2 u) const {
         float best = 1e3f;
         for (const Letter& l : letters) {
             const Vector2 d = u - l.at;
@@ -499,7 +514,7 @@ struct Lettering {
             best =
                 std::min(best, (GlyphStrokes(l.ch, {x + w * 0.5f, 0.5f - y}) - kStroke) * height);
         }
-        return best - grow;
+        return best;
     }
 };
 
@@ -561,22 +576,21 @@ void BannerBand(Texture& t) {
         }
     }
     // The words: shadow, dark outline, and a fill from white down to warm yellow.
+    const Field letters =
+        Field::OfPixels(t, [&](Vector2 p) { return words.Distance(BandPoint(p)) * kPpu; });
     paint::Fill(
         t, all,
         [&](Vector2 p) {
-            return words.Distance(BandPoint(p) + Vector2{0.f, 0.06f}, 0.06f) * kPpu;
+            return letters({p.x, p.y - 0.06f * kPpu}) - 0.06f * kPpu;
         },
         [](Vector2, float) { return WithAlpha(kShadow, 0.45f); });
     paint::FillSolid(
-        t, all, [&](Vector2 p) { return words.Distance(BandPoint(p), 0.055f) * kPpu; },
-        kRibbonDeep);
-    paint::Fill(
-        t, all, [&](Vector2 p) { return words.Distance(BandPoint(p), 0.f) * kPpu; },
-        [&](Vector2 p, float) {
-            const float a = (arch.Polar(BandPoint(p)).first - arch.radius) / (words.height * 0.5f);
-            return Color::Lerp(Color{1.f, 0.84f, 0.30f, 1.f}, Color{1.f, 1.f, 0.94f, 1.f},
-                               Smooth(-0.9f, 0.5f, a));
-        });
+        t, all, [&](Vector2 p) { return letters(p) - 0.055f * kPpu; }, kRibbonDeep);
+    paint::Fill(t, all, letters, [&](Vector2 p, float) {
+        const float a = (arch.Polar(BandPoint(p)).first - arch.radius) / (words.height * 0.5f);
+        return Color::Lerp(Color{1.f, 0.84f, 0.30f, 1.f}, Color{1.f, 1.f, 0.94f, 1.f},
+                           Smooth(-0.9f, 0.5f, a));
+    });
 }
 
 // A tail in its own frame: x outwards from the band's end, y up along the end's cut.
