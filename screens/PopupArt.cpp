@@ -739,7 +739,7 @@ private:
 
         const float u = std::clamp((t - 0.1f) / (end - 0.15f), 0.f, 1.f);
         engine::Transform& s = sparkle->transform();
-        s.SetLocalScale(0.4f + 0.3f * engine::Evaluate(Ease::OutQuad, u));
+        s.SetLocalScale(0.45f + 0.35f * engine::Evaluate(Ease::OutQuad, u));
         s.SetLocalRotation(180.f / float(kSparks) - 15.f * t);
         sparkle->color.a = t < 0.1f ? 0.f
                                     : (0.6f + 0.4f * std::cos(t * 2.f * engine::kPi * 9.f)) *
@@ -988,8 +988,7 @@ engine::GameObject* PopupArt::BuildFirework(engine::Transform& parent, engine::C
     burst->radius = radius;
     burst->flash = AddSpark(*obj, "Flash", kSparkGlow, paint::Lighter(tint, 0.7f), radius * 1.4f);
     burst->burst = AddSpark(*obj, "Burst", kFirework, tint, radius * 2.f);
-    burst->sparkle =
-        AddSpark(*obj, "Sparkle", kFirework, paint::Lighter(tint, 0.55f), radius * 2.f);
+    burst->sparkle = AddSpark(*obj, "Sparkle", kFirework, paint::Lighter(tint, 0.7f), radius * 2.f);
     return obj;
 }
 
