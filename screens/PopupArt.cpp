@@ -773,7 +773,7 @@ void PopupArt::Register() {
 
 void PopupArt::Register(engine::TextureCache& cache) {
     if (cache.Find(kLightRays)) return;
-    cache.Register(kLightRays, {512, 512, LightRays});
+    cache.Register(kLightRays, {256, 256, LightRays});
     cache.Register(kFirework, {256, 256, Firework});
     cache.Register(kSparkGlow, paint::GlowPicture(128, kWhite));
     cache.Register(kHeartBroken, {Px(240), Px(240), HeartBroken});

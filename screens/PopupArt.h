@@ -19,8 +19,8 @@ class Transform;
 namespace screens {
 
 struct PopupArt {
-    /// Sun rays around a warm glow, fading out towards the edge; square, and the same
-    /// after a turn of 30 degrees, so that it can spin without a visible start.
+    /// Sun rays around a warm glow, fading out towards the edge; 256 pixels square, and
+    /// the same after a turn of 30 degrees, so that it can spin without a visible start.
     static constexpr const char* kLightRays = "popup_light_rays";
     /// A burst of sparks in a ring with trails, white (tinted by its sprite); square.
     static constexpr const char* kFirework = "popup_firework";
