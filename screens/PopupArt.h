@@ -19,14 +19,25 @@ class Transform;
 namespace screens {
 
 struct PopupArt {
+    /// Sun rays around a warm glow, fading out towards the edge; 256 pixels square, and
+    /// the same after a turn of 30 degrees, so that it can spin without a visible start.
     static constexpr const char* kLightRays = "popup_light_rays";
+    /// A burst of sparks in a ring with trails, white (tinted by its sprite); square.
     static constexpr const char* kFirework = "popup_firework";
+    /// The lose popup's big heart broken in two; square.
     static constexpr const char* kHeartBroken = "popup_heart_broken";
+    /// A play triangle in a round badge, for the continue button; square.
     static constexpr const char* kVideoBadge = "popup_video_badge";
+    /// Big glossy buttons, 360 x 124 reference pixels (the face is the upper 112).
     static constexpr const char* kButtonGreen = "popup_button_green";
     static constexpr const char* kButtonRed = "popup_button_red";
 
-    /// Registers every picture with the main cache (or `cache`); painted when first shown.
+    /// Length of one firework burst (game time).
+    static constexpr float kFireworkSeconds = 1.2f;
+
+    /// Registers every picture with the main cache (or `cache`); painted when first
+    /// shown. The main cache also gets the launcher character's pictures, which the
+    /// hero wears.
     static void Register();
     static void Register(engine::TextureCache& cache);
 
@@ -38,7 +49,8 @@ struct PopupArt {
     static std::shared_ptr<const engine::SkeletonData> WinHero();
 
     /// A firework under `parent`, hidden; each time it is shown it bursts once in
-    /// `tint` (about 1.2 s, world units, `radius` across) and hides again.
+    /// `tint` (for kFireworkSeconds of game time, its sparks reaching `radius` world
+    /// units from the centre) and hides again. Its sprites draw on the "Effect" layer.
     static engine::GameObject* BuildFirework(engine::Transform& parent, engine::Color tint,
                                              float radius);
 };
