@@ -183,9 +183,11 @@ void BuildWin(engine::Transform& safe, UIPopupController& controller) {
     const Vector2 fireworkAt[4] = {{-220, 300}, {230, 200}, {-160, -40}, {200, -120}};
     const Color fireworkTint[4] = {{1.f, 0.85f, 0.3f, 1.f}, {0.5f, 0.85f, 1.f, 1.f},
                                    {1.f, 0.45f, 0.6f, 1.f}, {0.6f, 1.f, 0.5f, 1.f}};
+    // The fireworks go off during the victory, before the popup opens: they stand on the
+    // safe area itself.
     for (int i = 0; i < 4; ++i) {
         engine::RectTransform& spot =
-            AddNode(root, "FireworkSpot" + std::to_string(i), {0.5f, 0.5f}, fireworkAt[i], {10, 10});
+            AddNode(safe, "FireworkSpot" + std::to_string(i), {0.5f, 0.5f}, fireworkAt[i], {10, 10});
         engine::GameObject* holder = AddFigure(spot.transform(), "Fireworks", kFigureOrder - 1);
         win->winFireworks.push_back(PopupArt::BuildFirework(holder->transform, fireworkTint[i], 1.6f));
     }
