@@ -168,7 +168,7 @@ void BuildWin(engine::Transform& safe, UIPopupController& controller) {
         win->uiTop = top->gameObject().GetComponent<engine::RectTransform>();
 
     // The figures and their light stand on spots of the interface.
-    engine::RectTransform& bannerSpot = AddNode(root, "BannerSpot", {0.5f, 1.f}, {0, -250}, {10, 10});
+    engine::RectTransform& bannerSpot = AddNode(root, "BannerSpot", {0.5f, 0.5f}, {0, 420}, {10, 10});
     engine::GameObject* light = AddFigure(bannerSpot.transform(), "LightRotate", kFigureOrder);
     auto* rays = light->AddComponent<engine::SpriteRenderer>();
     rays->sprite = engine::Sprite::Named(PopupArt::kLightRays, 256.f / 9.f);
