@@ -24,6 +24,10 @@ void ScorePopup::SetValue(std::int32_t value) {
     t->text.assign(buf, end);
 }
 
+float ScorePopup::RiseAt(float k) {
+    return art::ScoreTextStyle::rise * (1.f - (1.f - k) * (1.f - k));
+}
+
 void ScorePopup::OnEnable() {
     elapsed_ = 0.f;
     Apply();
@@ -40,11 +44,12 @@ void ScorePopup::Apply() {
     using Style = art::ScoreTextStyle;
     float k = std::clamp(showTime_ > 0.f ? elapsed_ / showTime_ : 1.f, 0.f, 1.f);
     // Pops in past full size, settles, rises and fades over the last part.
-    float pop =
-        k < 0.2f ? 0.6f + 0.6f * (k / 0.2f) : 1.2f - 0.2f * std::min(1.f, (k - 0.2f) / 0.2f);
+    constexpr float kStart = 0.6f;
+    float pop = k < 0.2f ? kStart + (kPeakScale - kStart) * (k / 0.2f)
+                         : kPeakScale - (kPeakScale - 1.f) * std::min(1.f, (k - 0.2f) / 0.2f);
     auto& tr = t->transform();
     tr.SetLocalScale(pop);
-    tr.SetLocalPosition({0.f, Style::rise * (1.f - (1.f - k) * (1.f - k))});
+    tr.SetLocalPosition({0.f, RiseAt(k)});
     float alpha = k < 0.6f ? 1.f : 1.f - (k - 0.6f) / 0.4f;
     t->color.a = Style::color.a * alpha;
     t->outlineColor.a = Style::outlineColor.a * alpha;

@@ -14,7 +14,14 @@ namespace board {
 
 class ScorePopup : public engine::Behaviour {
 public:
+    /// Largest scale the number reaches while it pops in.
+    static constexpr float kPeakScale = 1.2f;
+
     explicit ScorePopup(float showTime = 0.5f) : showTime_(showTime) {}
+
+    /// How far above the popup's position the number stands at progress `k` (0 when shown,
+    /// 1 at the end of its display time): fast at first, slowing to a stop.
+    static float RiseAt(float k);
 
     /// The number text (the first child's text), or null.
     engine::TextMesh* text() const;
