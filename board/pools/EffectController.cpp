@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 #include "base/GameDefine.h"
 #include "board/Bubble.h"
@@ -12,6 +14,7 @@
 #include "board/pools/ScorePopup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
@@ -36,6 +39,12 @@ namespace {
 
 constexpr EffectKey kFallbackKey{BubbleType::Normal, BubbleColor::Blue};
 
+// Clearance between two score numbers in world units: it covers a tick's rise and the
+// glyphs' rounding to whole pixels.
+constexpr float kScoreGap = 0.05f;
+// Numbers farther than this from where a new one is wanted offer it no place.
+constexpr float kScoreReach = 3.f;
+
 void Link(engine::GameObject* obj, EffectController* owner) {
     if (auto* link = obj->GetComponent<EffectLink>())
         link->owner_ = owner;
@@ -43,9 +52,9 @@ void Link(engine::GameObject* obj, EffectController* owner) {
         obj->AddComponent<EffectLink>(owner);
 }
 
-void ShowNumber(engine::GameObject* popup, std::int32_t value) {
-    if (auto* p = popup->GetComponent<ScorePopup>()) {
-        p->SetValue(value);
+void ShowNumber(engine::GameObject* popup, ScorePopup* number, std::int32_t value) {
+    if (number) {
+        number->SetValue(value);
         return;
     }
     if (popup->transform.childCount() == 0) return;
@@ -67,6 +76,7 @@ EffectController::EffectController(BubbleManager* bubbleManager_, engine::Transf
       board_(board) {
     pending_.reserve(64);
     noMatchDue_.reserve(8);
+    shownScores_.reserve(64);
 }
 
 EffectController::~EffectController() = default;
@@ -172,7 +182,7 @@ void EffectController::ShowEffect(BubbleType type, BubbleColor color, engine::Ve
     obj->transform.SetRotation(static_cast<float>(rotation));
     if (parent) obj->transform.SetParent(parent, true);
     double wait = Duration(key) + kReturnMargin;
-    pending_.push_back({engine::Time::time() + wait, obj, key, false});
+    pending_.push_back({engine::Time::time() + wait, obj, key, false, nullptr});
 }
 
 float EffectController::Duration(EffectKey key) const {
@@ -220,14 +230,90 @@ void EffectController::CreatEffectScore(engine::Vector2 position, std::int32_t s
             popup = pools->GetEffectScore();
         }
         if (popup) {
-            popup->transform.SetPosition(position);
+            auto* number = popup->GetComponent<ScorePopup>();
             popup->transform.SetRotation(0.f);
             popup->SetActive(true);
-            ShowNumber(popup, score + bonus);
-            pending_.push_back({engine::Time::time() + kScoreTime, popup, {}, true});
+            ShowNumber(popup, number, score + bonus);
+            popup->transform.SetPosition(number ? ScoreSpot(*number, position) : position);
+            pending_.push_back({engine::Time::time() + kScoreTime, popup, {}, true, number});
         }
     }
     if (scoreReceiver) scoreReceiver->UpdateScore(score, useNumberSuccess);
+}
+
+engine::Vector2 EffectController::ScoreSpot(const ScorePopup& popup, engine::Vector2 wanted) {
+    const float peakHalf = 0.5f * ScorePopup::kPeakScale;
+    const engine::Vector2 half = popup.TextSize() * peakHalf;
+    shownScores_.clear();
+    for (const Pending& p : pending_)
+        if (p.scorePopup)
+            shownScores_.push_back({p.object->transform.position(),
+                                    p.scorePopup->TextSize() * peakHalf, p.scorePopup->progress()});
+
+    // Every score popup follows one rise curve over one display time, so the newer number,
+    // being earlier on the curve, rises faster: its gap to a number below it only grows and
+    // its gap to one above it only shrinks. Its start and the older one's end decide.
+    constexpr float kSlack = 1e-4f;
+    const auto collides = [&half](const ShownScore& s, engine::Vector2 at) {
+        if (std::fabs(s.at.x - at.x) >= s.half.x + half.x + kScoreGap - kSlack) return false;
+        const float need = s.half.y + half.y + kScoreGap - kSlack;
+        const float over =
+            at.y + ScorePopup::RiseAt(0.f) - (s.at.y + ScorePopup::RiseAt(s.progress));
+        const float under =
+            s.at.y + ScorePopup::RiseAt(1.f) - (at.y + ScorePopup::RiseAt(1.f - s.progress));
+        return over < need && under < need;
+    };
+    const auto clear = [&](engine::Vector2 at) {
+        return std::none_of(shownScores_.begin(), shownScores_.end(),
+                            [&](const ShownScore& s) { return collides(s, at); });
+    };
+    // The lowest place at which a number starts clear above `s`, never below the one wanted.
+    const auto above = [&](const ShownScore& s) {
+        return std::max(wanted.y, s.at.y + ScorePopup::RiseAt(s.progress) + s.half.y + half.y +
+                                      kScoreGap - ScorePopup::RiseAt(0.f));
+    };
+
+    float left = -std::numeric_limits<float>::infinity();
+    float right = std::numeric_limits<float>::infinity();
+    if (const engine::Camera* camera = engine::Camera::main()) {
+        const engine::Rect view = camera->worldRect();
+        if (view.width > 2.f * half.x) {
+            left = view.x + half.x;
+            right = view.x + view.width - half.x;
+        }
+    }
+    const auto inside = [left, right](float x) { return std::clamp(x, left, right); };
+    wanted.x = inside(wanted.x);
+    if (clear(wanted)) return wanted;
+
+    // Above every number in the way is clear; a nearer clear place just above or beside
+    // one of the numbers near by is better.
+    engine::Vector2 best = wanted;
+    for (const ShownScore& s : shownScores_)
+        if (std::fabs(s.at.x - wanted.x) < s.half.x + half.x + kScoreGap)
+            best.y = std::max(best.y, above(s));
+    float bestCost = (best - wanted).sqrMagnitude();
+    const auto consider = [&](engine::Vector2 at) {
+        const float cost = (at - wanted).sqrMagnitude();
+        if (cost < bestCost && clear(at)) {
+            best = at;
+            bestCost = cost;
+        }
+    };
+    const auto near = [&wanted](const ShownScore& s) {
+        return std::fabs(s.at.x - wanted.x) <= kScoreReach &&
+               std::fabs(s.at.y - wanted.y) <= kScoreReach;
+    };
+    for (const ShownScore& byX : shownScores_) {
+        if (!near(byX)) continue;
+        const float step = byX.half.x + half.x + kScoreGap;
+        for (const float x : {wanted.x, inside(byX.at.x - step), inside(byX.at.x + step)}) {
+            consider({x, wanted.y});
+            for (const ShownScore& byY : shownScores_)
+                if (near(byY)) consider({x, above(byY)});
+        }
+    }
+    return best;
 }
 
 void EffectController::ShowEffectNoMatch(Bubble* bubble) {
