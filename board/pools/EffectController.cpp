@@ -42,8 +42,6 @@ constexpr EffectKey kFallbackKey{BubbleType::Normal, BubbleColor::Blue};
 // Clearance between two score numbers in world units: it covers a tick's rise and the
 // glyphs' rounding to whole pixels.
 constexpr float kScoreGap = 0.05f;
-// Numbers farther than this from where a new one is wanted offer it no place.
-constexpr float kScoreReach = 3.f;
 
 void Link(engine::GameObject* obj, EffectController* owner) {
     if (auto* link = obj->GetComponent<EffectLink>())
@@ -263,14 +261,20 @@ engine::Vector2 EffectController::ScoreSpot(const ScorePopup& popup, engine::Vec
             s.at.y + ScorePopup::RiseAt(1.f) - (at.y + ScorePopup::RiseAt(1.f - s.progress));
         return over < need && under < need;
     };
-    const auto clear = [&](engine::Vector2 at) {
-        return std::none_of(shownScores_.begin(), shownScores_.end(),
-                            [&](const ShownScore& s) { return collides(s, at); });
-    };
-    // The lowest place at which a number starts clear above `s`, never below the one wanted.
-    const auto above = [&](const ShownScore& s) {
-        return std::max(wanted.y, s.at.y + ScorePopup::RiseAt(s.progress) + s.half.y + half.y +
-                                      kScoreGap - ScorePopup::RiseAt(0.f));
+    // The lowest clear place in the column at `x`, never below the one wanted: starting
+    // just above a number in the way clears it for good, so rising past each in turn ends.
+    const auto lowestClear = [&](float x) {
+        float y = wanted.y;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const ShownScore& s : shownScores_)
+                if (collides(s, {x, y})) {
+                    y = s.at.y + ScorePopup::RiseAt(s.progress) - ScorePopup::RiseAt(0.f) +
+                        s.half.y + half.y + kScoreGap;
+                    moved = true;
+                }
+        }
+        return y;
     };
 
     float left = -std::numeric_limits<float>::infinity();
@@ -284,33 +288,26 @@ engine::Vector2 EffectController::ScoreSpot(const ScorePopup& popup, engine::Vec
     }
     const auto inside = [left, right](float x) { return std::clamp(x, left, right); };
     wanted.x = inside(wanted.x);
-    if (clear(wanted)) return wanted;
+    engine::Vector2 best{wanted.x, lowestClear(wanted.x)};
+    if (best.y == wanted.y) return best;
 
-    // Above every number in the way is clear; a nearer clear place just above or beside
-    // one of the numbers near by is better.
-    engine::Vector2 best = wanted;
-    for (const ShownScore& s : shownScores_)
-        if (std::fabs(s.at.x - wanted.x) < s.half.x + half.x + kScoreGap)
-            best.y = std::max(best.y, above(s));
-    float bestCost = (best - wanted).sqrMagnitude();
-    const auto consider = [&](engine::Vector2 at) {
-        const float cost = (at - wanted).sqrMagnitude();
-        if (cost < bestCost && clear(at)) {
-            best = at;
-            bestCost = cost;
-        }
+    // A nearer clear place beside a shown number, lifted as far as needed, is better; a
+    // lift counts double, so that a number moves aside before it climbs.
+    const auto costOf = [&wanted](engine::Vector2 at) {
+        const float dx = at.x - wanted.x, dy = 2.f * (at.y - wanted.y);
+        return dx * dx + dy * dy;
     };
-    const auto near = [&wanted](const ShownScore& s) {
-        return std::fabs(s.at.x - wanted.x) <= kScoreReach &&
-               std::fabs(s.at.y - wanted.y) <= kScoreReach;
-    };
-    for (const ShownScore& byX : shownScores_) {
-        if (!near(byX)) continue;
-        const float step = byX.half.x + half.x + kScoreGap;
-        for (const float x : {wanted.x, inside(byX.at.x - step), inside(byX.at.x + step)}) {
-            consider({x, wanted.y});
-            for (const ShownScore& byY : shownScores_)
-                if (near(byY)) consider({x, above(byY)});
+    float bestCost = costOf(best);
+    for (const ShownScore& s : shownScores_) {
+        const float step = s.half.x + half.x + kScoreGap;
+        for (const float x : {inside(s.at.x - step), inside(s.at.x + step)}) {
+            if ((x - wanted.x) * (x - wanted.x) >= bestCost) continue;
+            const engine::Vector2 at{x, lowestClear(x)};
+            const float cost = costOf(at);
+            if (cost < bestCost) {
+                best = at;
+                bestCost = cost;
+            }
         }
     }
     return best;

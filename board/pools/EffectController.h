@@ -86,8 +86,8 @@ public:
 
     /// A floating score of score (+ 2 x combo when `useNumberSuccess`) that also adds it.
     /// It shows at `position` unless a number shown there would overlap it at some moment
-    /// while both are shown: then at the nearest clear place above or beside the numbers
-    /// in the way, inside the view's width.
+    /// while both are shown: then beside the numbers in the way or, when that is farther,
+    /// lifted above them, inside the view's width.
     void CreatEffectScore(engine::Vector2 position, std::int32_t score, bool useNumberSuccess);
 
     /// Shows the single no-match mark on `bubble` for 0.4 s.
