@@ -1,7 +1,7 @@
 // One shot's resolution on a board of 150 bubbles: from InsertBullet to the board at
 // rest, in the real level scene stepped by the headless host. The shot joins a band of
 // 21 blues (22 pop in rings) and leaves three reds below it hanging on nothing (they
-// drop); the 126 bubbles above stay.
+// drop); the 126 bubbles above stay. Also the floating scores: many made on one spot.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,11 +10,14 @@
 
 #include <unistd.h>
 
+#include "base/GameDefine.h"
 #include "base/GameManager.h"
 #include "base/PlayerData.h"
 #include "board/BubbleManager.h"
 #include "board/BulletTypes.h"
 #include "board/GameController.h"
+#include "board/ObjectInstanceManager.h"
+#include "board/pools/EffectController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/host/HeadlessHost.h"
@@ -121,6 +124,8 @@ public:
             600);
     }
 
+    void Step(int ticks) { host_.Step(ticks); }
+
     int bubbles = 0;
 
 private:
@@ -179,5 +184,28 @@ void BM_InsertBullet150(benchmark::State& state) {
 }
 // Reopening the level dominates each iteration, so the count is fixed.
 BENCHMARK(BM_InsertBullet150)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+// N score numbers made in one tick on one spot of the board, the worst case for finding
+// each a clear place (every earlier one is in its way). Between iterations the scene runs
+// until every number is back in its pool.
+void BM_ScorePopupsOnOneSpot(benchmark::State& state) {
+    ShotBench bench;
+    auto* registry = bench.Reopen() ? board::ObjectInstanceManager::Instance : nullptr;
+    board::EffectController* effects = registry ? registry->effectController : nullptr;
+    if (!effects) {
+        state.SkipWithError("the benchmark level did not open as built");
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i)
+            effects->CreatEffectScore({5.5f, 2.f}, base::GameDefine::SCORE_CLEAR_BUBBLE, false);
+        state.PauseTiming();
+        bench.Step(40);  // every number shown and taken back
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ScorePopupsOnOneSpot)->Arg(1)->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 #include "base/GameDefine.h"
 #include "board/Bubble.h"
@@ -12,6 +14,7 @@
 #include "board/pools/ScorePopup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
@@ -36,6 +39,10 @@ namespace {
 
 constexpr EffectKey kFallbackKey{BubbleType::Normal, BubbleColor::Blue};
 
+// Clearance between two score numbers in world units: it covers a tick's rise and the
+// glyphs' rounding to whole pixels.
+constexpr float kScoreGap = 0.05f;
+
 void Link(engine::GameObject* obj, EffectController* owner) {
     if (auto* link = obj->GetComponent<EffectLink>())
         link->owner_ = owner;
@@ -43,9 +50,9 @@ void Link(engine::GameObject* obj, EffectController* owner) {
         obj->AddComponent<EffectLink>(owner);
 }
 
-void ShowNumber(engine::GameObject* popup, std::int32_t value) {
-    if (auto* p = popup->GetComponent<ScorePopup>()) {
-        p->SetValue(value);
+void ShowNumber(engine::GameObject* popup, ScorePopup* number, std::int32_t value) {
+    if (number) {
+        number->SetValue(value);
         return;
     }
     if (popup->transform.childCount() == 0) return;
@@ -67,6 +74,7 @@ EffectController::EffectController(BubbleManager* bubbleManager_, engine::Transf
       board_(board) {
     pending_.reserve(64);
     noMatchDue_.reserve(8);
+    shownScores_.reserve(64);
 }
 
 EffectController::~EffectController() = default;
@@ -172,7 +180,7 @@ void EffectController::ShowEffect(BubbleType type, BubbleColor color, engine::Ve
     obj->transform.SetRotation(static_cast<float>(rotation));
     if (parent) obj->transform.SetParent(parent, true);
     double wait = Duration(key) + kReturnMargin;
-    pending_.push_back({engine::Time::time() + wait, obj, key, false});
+    pending_.push_back({engine::Time::time() + wait, obj, key, false, nullptr});
 }
 
 float EffectController::Duration(EffectKey key) const {
@@ -220,14 +228,89 @@ void EffectController::CreatEffectScore(engine::Vector2 position, std::int32_t s
             popup = pools->GetEffectScore();
         }
         if (popup) {
-            popup->transform.SetPosition(position);
+            auto* number = popup->GetComponent<ScorePopup>();
             popup->transform.SetRotation(0.f);
             popup->SetActive(true);
-            ShowNumber(popup, score + bonus);
-            pending_.push_back({engine::Time::time() + kScoreTime, popup, {}, true});
+            ShowNumber(popup, number, score + bonus);
+            popup->transform.SetPosition(number ? ScoreSpot(*number, position) : position);
+            pending_.push_back({engine::Time::time() + kScoreTime, popup, {}, true, number});
         }
     }
     if (scoreReceiver) scoreReceiver->UpdateScore(score, useNumberSuccess);
+}
+
+engine::Vector2 EffectController::ScoreSpot(const ScorePopup& popup, engine::Vector2 wanted) {
+    const float peakHalf = 0.5f * ScorePopup::kPeakScale;
+    const engine::Vector2 half = popup.TextSize() * peakHalf;
+    shownScores_.clear();
+    for (const Pending& p : pending_)
+        if (p.scorePopup)
+            shownScores_.push_back({p.object->transform.position(),
+                                    p.scorePopup->TextSize() * peakHalf, p.scorePopup->progress()});
+
+    // Every score popup follows one rise curve over one display time, so the newer number,
+    // being earlier on the curve, rises faster: its gap to a number below it only grows and
+    // its gap to one above it only shrinks. Its start and the older one's end decide.
+    constexpr float kSlack = 1e-4f;
+    const auto collides = [&half](const ShownScore& s, engine::Vector2 at) {
+        if (std::fabs(s.at.x - at.x) >= s.half.x + half.x + kScoreGap - kSlack) return false;
+        const float need = s.half.y + half.y + kScoreGap - kSlack;
+        const float over =
+            at.y + ScorePopup::RiseAt(0.f) - (s.at.y + ScorePopup::RiseAt(s.progress));
+        const float under =
+            s.at.y + ScorePopup::RiseAt(1.f) - (at.y + ScorePopup::RiseAt(1.f - s.progress));
+        return over < need && under < need;
+    };
+    // The lowest clear place in the column at `x`, never below the one wanted: starting
+    // just above a number in the way clears it for good, so rising past each in turn ends.
+    const auto lowestClear = [&](float x) {
+        float y = wanted.y;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const ShownScore& s : shownScores_)
+                if (collides(s, {x, y})) {
+                    y = s.at.y + ScorePopup::RiseAt(s.progress) - ScorePopup::RiseAt(0.f) +
+                        s.half.y + half.y + kScoreGap;
+                    moved = true;
+                }
+        }
+        return y;
+    };
+
+    float left = -std::numeric_limits<float>::infinity();
+    float right = std::numeric_limits<float>::infinity();
+    if (const engine::Camera* camera = engine::Camera::main()) {
+        const engine::Rect view = camera->worldRect();
+        if (view.width > 2.f * half.x) {
+            left = view.x + half.x;
+            right = view.x + view.width - half.x;
+        }
+    }
+    const auto inside = [left, right](float x) { return std::clamp(x, left, right); };
+    wanted.x = inside(wanted.x);
+    engine::Vector2 best{wanted.x, lowestClear(wanted.x)};
+    if (best.y == wanted.y) return best;
+
+    // A nearer clear place beside a shown number, lifted as far as needed, is better; a
+    // lift counts double, so that a number moves aside before it climbs.
+    const auto costOf = [&wanted](engine::Vector2 at) {
+        const float dx = at.x - wanted.x, dy = 2.f * (at.y - wanted.y);
+        return dx * dx + dy * dy;
+    };
+    float bestCost = costOf(best);
+    for (const ShownScore& s : shownScores_) {
+        const float step = s.half.x + half.x + kScoreGap;
+        for (const float x : {inside(s.at.x - step), inside(s.at.x + step)}) {
+            if ((x - wanted.x) * (x - wanted.x) >= bestCost) continue;
+            const engine::Vector2 at{x, lowestClear(x)};
+            const float cost = costOf(at);
+            if (cost < bestCost) {
+                best = at;
+                bestCost = cost;
+            }
+        }
+    }
+    return best;
 }
 
 void EffectController::ShowEffectNoMatch(Bubble* bubble) {

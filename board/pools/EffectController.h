@@ -21,6 +21,7 @@ class Transform;
 namespace board {
 class Bubble;
 class BubbleManager;
+class ScorePopup;
 }  // namespace board
 
 namespace board {
@@ -84,6 +85,9 @@ public:
     }
 
     /// A floating score of score (+ 2 x combo when `useNumberSuccess`) that also adds it.
+    /// It shows at `position` unless a number shown there would overlap it at some moment
+    /// while both are shown: then beside the numbers in the way or, when that is farther,
+    /// lifted above them, inside the view's width.
     void CreatEffectScore(engine::Vector2 position, std::int32_t score, bool useNumberSuccess);
 
     /// Shows the single no-match mark on `bubble` for 0.4 s.
@@ -122,6 +126,13 @@ private:
         engine::GameObject* object;
         EffectKey key;  // the list it returns to; None type for score popups
         bool score;
+        ScorePopup* scorePopup;  // a score popup's number, when it has one
+    };
+    /// A score popup on screen as placing a new one sees it.
+    struct ShownScore {
+        engine::Vector2 at;
+        engine::Vector2 half;  // half its box at the peak of its pop
+        float progress;
     };
     friend class EffectLink;
     void Preload();
@@ -129,12 +140,15 @@ private:
     engine::GameObject* MakeEffect(EffectKey key);
     void GiveBack(const Pending& pending);
     void Forget(engine::GameObject* object);
+    /// Where the number of `popup`, wanted at `wanted`, overlaps none of those shown.
+    engine::Vector2 ScoreSpot(const ScorePopup& popup, engine::Vector2 wanted);
 
     engine::Transform* board_ = nullptr;
     std::map<EffectKey, std::size_t> created_;
     std::map<EffectKey, engine::Vector2> templateScale_;
     std::vector<Pending> pending_;
     std::vector<double> noMatchDue_;
+    std::vector<ShownScore> shownScores_;  // scratch of ScoreSpot, kept for its capacity
 };
 
 }  // namespace board
