@@ -101,6 +101,8 @@ bool BurstsOnGround(BubbleType t) {
 class Simulation {
 public:
     Simulation(const SimulationOptions& options, std::FILE* err) : options_(options), err_(err) {}
+    /// Frees the level and puts back what the run set (the log sink, the stores).
+    ~Simulation();
     int Run(std::FILE* out);
 
 private:
@@ -126,6 +128,8 @@ private:
 
     const SimulationOptions& options_;
     std::FILE* err_;
+    // The store outlives the level: objects may still write to it while they are freed.
+    engine::PrefStore prefs_{":memory:"};
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<engine::HeadlessHost> host_;
     board::GameController* board_ = nullptr;
@@ -626,8 +630,7 @@ Json Simulation::Grid() const {
 }
 
 int Simulation::Run(std::FILE* out) {
-    engine::PrefStore prefs(":memory:");
-    engine::PrefStore::SetDefault(&prefs);
+    engine::PrefStore::SetDefault(&prefs_);
     engine::Log::SetSink([this](engine::LogLevel level, const std::string& line) {
         if (level == engine::LogLevel::Info || level == engine::LogLevel::Debug) return;
         messages_.push_back(
@@ -672,7 +675,10 @@ int Simulation::Run(std::FILE* out) {
         const std::string text = result.dump(2) + "\n";
         std::fwrite(text.data(), 1, text.size(), out);
     }
+    return code;
+}
 
+Simulation::~Simulation() {
     if (board_) {
         board_->onBoardEvent = nullptr;
         board_->onBubbleFalling = nullptr;
@@ -683,7 +689,6 @@ int Simulation::Run(std::FILE* out) {
     shooter::BulletPreload::ClearDealtColors();
     engine::Log::SetSink(nullptr);
     engine::PrefStore::SetDefault(nullptr);
-    return code;
 }
 
 }  // namespace
@@ -699,8 +704,11 @@ int RunSimulation(const SimulationOptions& options, std::FILE* out, std::FILE* e
         }
         engine::Resources::SetContentRoot(options.contentDir);
     }
-    Simulation simulation(options, err);
-    const int code = simulation.Run(out);
+    int code = 0;
+    {
+        Simulation simulation(options, err);
+        code = simulation.Run(out);
+    }
     engine::Resources::SetContentRoot(previousRoot);
     return code;
 }
