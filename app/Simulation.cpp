@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -691,9 +692,9 @@ Simulation::~Simulation() {
     engine::PrefStore::SetDefault(nullptr);
 }
 
-}  // namespace
-
-int RunSimulation(const SimulationOptions& options, std::FILE* out, std::FILE* err) {
+// `freeLevel` false leaves the level to be freed with the process: a run that ends the
+// process has no use for freeing its thousands of objects one by one.
+int Simulate(const SimulationOptions& options, std::FILE* out, std::FILE* err, bool freeLevel) {
     const std::string previousRoot = engine::Resources::ContentRoot();
     if (!options.contentDir.empty()) {
         std::error_code ec;
@@ -704,13 +705,21 @@ int RunSimulation(const SimulationOptions& options, std::FILE* out, std::FILE* e
         }
         engine::Resources::SetContentRoot(options.contentDir);
     }
-    int code = 0;
-    {
-        Simulation simulation(options, err);
-        code = simulation.Run(out);
+    auto simulation = std::make_unique<Simulation>(options, err);
+    const int code = simulation->Run(out);
+    if (freeLevel) {
+        simulation.reset();
+        engine::Resources::SetContentRoot(previousRoot);
+    } else {
+        (void)simulation.release();
     }
-    engine::Resources::SetContentRoot(previousRoot);
     return code;
+}
+
+}  // namespace
+
+int RunSimulation(const SimulationOptions& options, std::FILE* out, std::FILE* err) {
+    return Simulate(options, out, err, true);
 }
 
 int SimulationMain(int argc, char** argv) {
@@ -724,7 +733,10 @@ int SimulationMain(int argc, char** argv) {
         std::fputs(SimulationUsage().c_str(), stdout);
         return 0;
     }
-    return RunSimulation(options, stdout, stderr);
+    const int code = Simulate(options, stdout, stderr, false);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
 }
 
 }  // namespace app
