@@ -320,6 +320,64 @@ TEST(PrefStoreDurabilityTest, WritesSurviveTheProcessBeingKilledRightAfterTheCal
     EXPECT_EQ(store.GetString("retyped"), "two");
 }
 
+// A batch's writes reach the file together: a kill before the outermost batch closes
+// leaves none of them (the value written before the batch stays), a kill after it all.
+TEST(PrefStoreDurabilityTest, ABatchOfWritesSurvivesAKillWholeOrNotAtAll) {
+    struct Case {
+        const char* what;
+        bool closeInner;
+        bool closeOuter;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"killed inside the batch", false, false, false},
+        {"killed after an inner batch closed", true, false, false},
+        {"killed after the batch closed", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.File("prefs.db");
+        {
+            PrefStore store(path);
+            store.SetInt("stars", 1);
+        }
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            PrefStore store(path);
+            auto* outer = new PrefStore::Batch(store);
+            store.SetInt("stars", 3);
+            {
+                auto* inner = new PrefStore::Batch(store);
+                store.SetInt("best", 4);
+                if (store.GetInt("stars") != 3) _exit(3);  // reads see the writes at once
+                if (c.closeInner) delete inner;
+            }
+            if (c.closeOuter) delete outer;
+            std::raise(SIGKILL);
+            _exit(2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+        LogCapture log;
+        PrefStore store(path);
+        EXPECT_TRUE(log.Lines(LogLevel::Error).empty());
+        EXPECT_EQ(store.GetInt("stars"), c.kept ? 3 : 1);
+        EXPECT_EQ(store.HasKey("best"), c.kept);
+        // The store takes writes as before once its batches are gone.
+        {
+            PrefStore::Batch batch(store);
+            store.SetInt("best", 5);
+        }
+        PrefStore reopened(path);
+        EXPECT_EQ(reopened.GetInt("best"), 5);
+    }
+}
+
 TEST(PrefStoreDurabilityTest, FailingWriteIsReportedOnceAndKeptForTheSession) {
     TempDir dir;
     const std::string path = dir.File("prefs.db");
