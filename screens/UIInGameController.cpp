@@ -65,10 +65,7 @@ void UIInGameController::ShowVictory() {
     // The level on the board: a level opened from a file plays under its own number.
     const int level = board ? board->mapID : base::PlayerData::CurrentLevel();
     const bool firstWin = base::PlayerData::GetNumberStar(level) == 0;
-    // Stars only ever go up, and so does the best level finished.
-    if (base::PlayerData::GetNumberStar(level) < stars)
-        base::PlayerData::SetNumberStar(level, stars);
-    if (level > base::PlayerData::BestLevelFinish()) base::PlayerData::BestLevelFinish(level);
+    base::PlayerData::StoreWin(level, stars);
     if (firstWin) base::EventTracking::LogLevelWonAppFlyer(level);
     base::EventTracking::LogEventGameWin(LevelEnd(level));
     if (!endCard) return;
