@@ -28,6 +28,7 @@ import argparse
 import glob
 import os
 import random
+import shutil
 import signal
 import sqlite3
 import subprocess
@@ -76,8 +77,24 @@ def check_stores(data, events, fail):
     return stored, count
 
 
+def longest_level_run(binary):
+    """Seconds a 240-tick level run takes on this machine (the slowest of three)."""
+    data = tempfile.mkdtemp(prefix="br-kill-restart-time-")
+    times = []
+    for _ in range(3):
+        start = time.monotonic()
+        subprocess.run([binary, "--headless", "--level", "24", "--frames", "240",
+                        "--data-dir", data], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        times.append(time.monotonic() - start)
+    shutil.rmtree(data, ignore_errors=True)
+    return max(times)
+
+
 def level_trials(args, rng):
     data = tempfile.mkdtemp(prefix="br-kill-restart-")
+    # Kills are spread over the time the longest run takes: they land in set-up, play
+    # and the quit alike.
+    longest = longest_level_run(args.binary)
     committed_level, lives, events = None, None, 0
     refill_from = None
     killed = finished = 0
@@ -88,8 +105,7 @@ def level_trials(args, rng):
             [args.binary, "--headless", "--level", str(level), "--frames", str(frames),
              "--data-dir", data, "--seed", str(trial)],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # Most runs take 30-150 ms: kills land in set-up, play and the quit alike.
-        time.sleep(rng.uniform(0.0, 0.15))
+        time.sleep(rng.uniform(0.0, longest))
         was_killed = proc.poll() is None
         if was_killed:
             proc.send_signal(signal.SIGKILL)
