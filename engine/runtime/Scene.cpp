@@ -36,12 +36,19 @@ void Scene::Register(Behaviour* b) {
 
 void Scene::LiveChanged(Behaviour* b) {
     if (b->live_) {
-        if (!b->noUpdate_) Insert(updaters_, b);
+        if (!b->noUpdate_ && !b->updatePaused_) Insert(updaters_, b);
         if (!b->noLateUpdate_) Insert(lateUpdaters_, b);
     } else {
         Remove(updaters_, b);
         Remove(lateUpdaters_, b);
     }
+}
+
+void Scene::UpdatingChanged(Behaviour* b) {
+    if (b->updatePaused_)
+        Remove(updaters_, b);
+    else
+        Insert(updaters_, b);
 }
 
 void Scene::QueueStart(Behaviour* b) {
