@@ -37,13 +37,17 @@ import tempfile
 import time
 
 
-def read_store(path, query):
+def read_store(path, table, query):
     if not os.path.exists(path):
         return "ok", []
     db = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
     try:
         verdict = db.execute("PRAGMA integrity_check").fetchone()[0]
-        rows = db.execute(query).fetchall() if verdict == "ok" else []
+        # A store killed while it was first made may hold no table yet: nothing was
+        # committed to it.
+        made = db.execute("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
+                          (table,)).fetchone()
+        rows = db.execute(query).fetchall() if verdict == "ok" and made else []
     except sqlite3.DatabaseError as e:
         return str(e), []
     finally:
@@ -52,12 +56,14 @@ def read_store(path, query):
 
 
 def prefs(data):
-    verdict, rows = read_store(os.path.join(data, "prefs.db"), "SELECT key, value FROM prefs")
+    verdict, rows = read_store(os.path.join(data, "prefs.db"), "prefs",
+                               "SELECT key, value FROM prefs")
     return verdict, dict(rows)
 
 
 def event_count(data):
-    verdict, rows = read_store(os.path.join(data, "events.db"), "SELECT COUNT(*) FROM events")
+    verdict, rows = read_store(os.path.join(data, "events.db"), "events",
+                                "SELECT COUNT(*) FROM events")
     return verdict, rows[0][0] if rows else 0
 
 
