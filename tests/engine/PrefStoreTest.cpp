@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -282,6 +283,22 @@ TEST(PrefStoreTest, KeysAndValuesWithQuotesAndSqlAreStoredLiterally) {
 
 // ---------------------------------------------------------------- durability
 
+// Runs `body` in a child process that is then killed: no destructor, no close, no
+// checkpoint, so the file holds only what the calls made durable.
+void RunAndKill(const std::function<void()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        body();
+        std::raise(SIGKILL);
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+}
+
 TEST(PrefStoreDurabilityTest, WritesSurviveTheProcessBeingKilledRightAfterTheCall) {
     TempDir dir;
     const std::string path = dir.File("prefs.db");
@@ -290,23 +307,14 @@ TEST(PrefStoreDurabilityTest, WritesSurviveTheProcessBeingKilledRightAfterTheCal
         store.SetInt("old", 1);
         store.SetInt("retyped", 2);
     }
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        PrefStore store(path);
-        store.SetInt("level", 12);
-        store.SetFloat("volume", 0.75f);
-        store.SetString("name", "Ann");
-        store.DeleteKey("old");
-        store.SetString("retyped", "two");
-        // No destructor, no close, no checkpoint: only what each call made durable.
-        std::raise(SIGKILL);
-        _exit(2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    RunAndKill([&path] {
+        auto* store = new PrefStore(path);
+        store->SetInt("level", 12);
+        store->SetFloat("volume", 0.75f);
+        store->SetString("name", "Ann");
+        store->DeleteKey("old");
+        store->SetString("retyped", "two");
+    });
 
     LogCapture log;
     PrefStore store(path);
@@ -342,26 +350,16 @@ TEST(PrefStoreDurabilityTest, ABatchOfWritesSurvivesAKillWholeOrNotAtAll) {
             PrefStore store(path);
             store.SetInt("stars", 1);
         }
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            PrefStore store(path);
-            auto* outer = new PrefStore::Batch(store);
-            store.SetInt("stars", 3);
-            {
-                auto* inner = new PrefStore::Batch(store);
-                store.SetInt("best", 4);
-                if (store.GetInt("stars") != 3) _exit(3);  // reads see the writes at once
-                if (c.closeInner) delete inner;
-            }
+        RunAndKill([&path, &c] {
+            auto* store = new PrefStore(path);
+            auto* outer = new PrefStore::Batch(*store);
+            store->SetInt("stars", 3);
+            auto* inner = new PrefStore::Batch(*store);
+            store->SetInt("best", 4);
+            if (store->GetInt("stars") != 3) _exit(3);  // reads see the writes at once
+            if (c.closeInner) delete inner;
             if (c.closeOuter) delete outer;
-            std::raise(SIGKILL);
-            _exit(2);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        });
 
         LogCapture log;
         PrefStore store(path);
