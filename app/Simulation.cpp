@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -106,6 +107,8 @@ bool BurstsOnGround(BubbleType t) {
 class Simulation {
 public:
     Simulation(const SimulationOptions& options, std::FILE* err) : options_(options), err_(err) {}
+    /// Frees the level and puts back what the run set (the log sink, the stores).
+    ~Simulation();
     int Run(std::FILE* out);
 
 private:
@@ -135,6 +138,8 @@ private:
 
     const SimulationOptions& options_;
     std::FILE* err_;
+    // The store outlives the level: objects may still write to it while they are freed.
+    engine::PrefStore prefs_{":memory:"};
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<engine::HeadlessHost> host_;
     board::GameController* board_ = nullptr;
@@ -691,8 +696,7 @@ Json Simulation::Grid() const {
 }
 
 int Simulation::Run(std::FILE* out) {
-    engine::PrefStore prefs(":memory:");
-    engine::PrefStore::SetDefault(&prefs);
+    engine::PrefStore::SetDefault(&prefs_);
     engine::Log::SetSink([this](engine::LogLevel level, const std::string& line) {
         if (level == engine::LogLevel::Info || level == engine::LogLevel::Debug) return;
         messages_.push_back(
@@ -741,7 +745,10 @@ int Simulation::Run(std::FILE* out) {
         const std::string text = result.dump(2) + "\n";
         std::fwrite(text.data(), 1, text.size(), out);
     }
+    return code;
+}
 
+Simulation::~Simulation() {
     if (board_) {
         board_->onBoardEvent = nullptr;
         board_->onBubbleFalling = nullptr;
@@ -752,12 +759,11 @@ int Simulation::Run(std::FILE* out) {
     shooter::BulletPreload::ClearDealtColors();
     engine::Log::SetSink(nullptr);
     engine::PrefStore::SetDefault(nullptr);
-    return code;
 }
 
-}  // namespace
-
-int RunSimulation(const SimulationOptions& options, std::FILE* out, std::FILE* err) {
+// `freeLevel` false leaves the level to be freed with the process: a run that ends the
+// process has no use for freeing its thousands of objects one by one.
+int Simulate(const SimulationOptions& options, std::FILE* out, std::FILE* err, bool freeLevel) {
     const std::string previousRoot = engine::Resources::ContentRoot();
     if (!options.contentDir.empty()) {
         std::error_code ec;
@@ -768,10 +774,21 @@ int RunSimulation(const SimulationOptions& options, std::FILE* out, std::FILE* e
         }
         engine::Resources::SetContentRoot(options.contentDir);
     }
-    Simulation simulation(options, err);
-    const int code = simulation.Run(out);
-    engine::Resources::SetContentRoot(previousRoot);
+    auto simulation = std::make_unique<Simulation>(options, err);
+    const int code = simulation->Run(out);
+    if (freeLevel) {
+        simulation.reset();
+        engine::Resources::SetContentRoot(previousRoot);
+    } else {
+        (void)simulation.release();
+    }
     return code;
+}
+
+}  // namespace
+
+int RunSimulation(const SimulationOptions& options, std::FILE* out, std::FILE* err) {
+    return Simulate(options, out, err, true);
 }
 
 int SimulationMain(int argc, char** argv) {
@@ -785,7 +802,10 @@ int SimulationMain(int argc, char** argv) {
         std::fputs(SimulationUsage().c_str(), stdout);
         return 0;
     }
-    return RunSimulation(options, stdout, stderr);
+    const int code = Simulate(options, stdout, stderr, false);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
 }
 
 }  // namespace app

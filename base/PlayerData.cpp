@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/GameDefine.h"
+#include "engine/prefs/PrefStore.h"
 #include "services/kernel/PlayerPrefInt.h"
 #include "services/kernel/PlayerPrefLong.h"
 #include "services/kernel/PlayerPrefString.h"
@@ -46,6 +47,13 @@ int PlayerData::GetNumberStar(int levelID) {
 }
 void PlayerData::SetNumberStar(int levelID, int starNum) {
     Read(NumberStarKey(levelID), 0).SetValue(starNum);
+}
+
+void PlayerData::StoreWin(int levelID, int stars) {
+    engine::PrefStore::Batch batch(engine::PrefStore::Default());
+    // Stars only ever go up, and so does the best level finished.
+    if (GetNumberStar(levelID) < stars) SetNumberStar(levelID, stars);
+    if (levelID > BestLevelFinish()) BestLevelFinish(levelID);
 }
 
 int PlayerData::GetLives() {

@@ -44,6 +44,10 @@ public:
     static std::string NumberStarKey(int levelID);
     static int GetNumberStar(int levelID);
     static void SetNumberStar(int levelID, int starNum);
+    /// Stores a won level: its stars when more than stored, and the level as the best
+    /// finished when it is beyond it, in one write to the file (a crash keeps both or
+    /// neither).
+    static void StoreWin(int levelID, int stars);
 
     static int GetLives();
     /// Clamped to 0..GetMaxLive().

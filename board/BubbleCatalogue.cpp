@@ -137,13 +137,23 @@ std::optional<BubbleCatalogue> BubbleCatalogue::Load(const std::string& resource
         return std::nullopt;
     }
     const std::string file = engine::Resources::FileName(resource);
-    engine::JsonError jsonError;
-    std::optional<engine::Json> root = engine::ParseJson(*text, file, &jsonError);
-    if (!root) {
-        if (error) *error = jsonError.ToString();
-        return std::nullopt;
+    // Every level scene reads the catalogue: the same text is parsed once per process.
+    struct Read {
+        std::string file, text, error;
+        std::optional<BubbleCatalogue> catalogue;
+    };
+    static Read last;
+    if (last.file != file || last.text != *text) {
+        last = Read{file, std::move(*text), {}, std::nullopt};
+        engine::JsonError jsonError;
+        std::optional<engine::Json> root = engine::ParseJson(last.text, file, &jsonError);
+        if (root)
+            last.catalogue = FromJson(*root, file, &last.error);
+        else
+            last.error = jsonError.ToString();
     }
-    return FromJson(*root, file, error);
+    if (!last.catalogue && error) *error = last.error;
+    return last.catalogue;
 }
 
 std::optional<BubbleCatalogue> BubbleCatalogue::FromJson(const engine::Json& root,

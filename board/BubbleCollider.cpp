@@ -78,6 +78,13 @@ void BubbleCollider::EnableCollider(bool isCircle) {
 
 void BubbleCollider::SetActive(bool isActive) {
     perFrame_ = isActive;
+    FollowDrop();
+}
+
+// Only a falling bubble looks for the ground each tick: the others leave the update
+// pass (a level has hundreds of bubbles at rest).
+void BubbleCollider::FollowDrop() {
+    SetUpdating(perFrame_ && isDropping);
 }
 
 void BubbleCollider::SetActiveRigitbody(bool isActive) {
@@ -104,6 +111,7 @@ void BubbleCollider::Drop(engine::Vector2 pos) {
     SetActive(true);
     bubble->SetLayer(kDropOrder);
     isDropping = true;
+    FollowDrop();
     onDropDestroy = false;
     isDisable = false;
 
@@ -135,6 +143,7 @@ void BubbleCollider::Update() {
         transform().position(), {0.f, -1.f}, kShadowRay, 1u << static_cast<unsigned>(ground));
     if (!hit) return;
     isDropping = false;
+    FollowDrop();
     if (!PoolObj::instance) return;
     RemoveShadow();
     bubbleDropShadow = PoolObj::instance->GetObj(PoolItem::BubbleShadow);

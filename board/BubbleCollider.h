@@ -79,6 +79,7 @@ public:
     void OnReturnedToPool() override;
 
 private:
+    void FollowDrop();
     void HitGround();
     void StopTweens();
     /// Board bubbles of kind Air keep a trigger so that the flying bullet meets them.

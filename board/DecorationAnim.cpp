@@ -24,6 +24,9 @@ float DecorationAnim::ClipLength(std::string_view name) {
 
 void DecorationAnim::Awake() {
     baseScale_ = transform().localScale();
+    // Only a decoration with a clip moves each tick: the others leave the update pass
+    // (a level has hundreds of them at rest).
+    SetUpdating(false);
 }
 
 void DecorationAnim::Play(std::string_view name, bool loop, float speed) {
@@ -33,6 +36,7 @@ void DecorationAnim::Play(std::string_view name, bool loop, float speed) {
     loop_ = loop;
     timeScale = speed;
     time_ = 0.f;
+    SetUpdating(true);
     Pose();
 }
 
@@ -45,6 +49,7 @@ void DecorationAnim::Stop() {
     clip_.clear();
     queued_.clear();
     time_ = 0.f;
+    SetUpdating(false);
 }
 
 void DecorationAnim::OnDisable() {

@@ -91,11 +91,13 @@ void UIInGameController::ShowVictory() {
     const board::GameController* board = Board();
     // The level on the board: a level opened from a file plays under its own number.
     const int level = board ? board->mapID : base::PlayerData::CurrentLevel();
-    if (level > base::PlayerData::BestLevelFinish()) {
-        base::PlayerData::BestLevelFinish(level);
-        // Beaten for the first time: the attribution milestones.
-        base::EventTracking::LogLevelWonAppFlyer(level);
-    }
+    // The win is kept at once, the best level and the stars earned by the shots together (a
+    // crash keeps both or neither); the win popup raises the stars the move bonus adds.
+    const bool beaten = level > base::PlayerData::BestLevelFinish();
+    const UITopController* top = UITopController::Instance;
+    base::PlayerData::StoreWin(level, top ? std::clamp(top->countStar, 0, 3) : 0);
+    // Beaten for the first time: the attribution milestones.
+    if (beaten) base::EventTracking::LogLevelWonAppFlyer(level);
 
     const float bonus = FireBubbleWin();
     shooter::GunController* gun = shooter::GunController::Instance;

@@ -45,8 +45,7 @@ void UIPopupWin::ShowPopup(bool doFadeIn) {
     const int starCount = top ? std::clamp(top->countStar, 0, 3) : 0;
     const int level = LevelOnBoard();
     // Stars only ever go up.
-    if (base::PlayerData::GetNumberStar(level) < starCount)
-        base::PlayerData::SetNumberStar(level, starCount);
+    base::PlayerData::StoreWin(level, starCount);
     const board::GameController* board = board::GameController::Instance;
     if (scoreFinal) scoreFinal->text = std::to_string(board ? board->currentScore : 0);
     if (auto* gun = shooter::GunController::Instance) gun->ResetDirectLine(false);

@@ -33,7 +33,8 @@ startup() {  # startup LABEL ARGS...: 20 whole-process runs
 simulate() {  # simulate LEVEL: game seconds per CPU second, 10 whole-process runs
     local level=$1 game
     "$bin" --simulate --level "$level" --seed 3 --shots "$shots" >"$data/sim.json" 2>/dev/null || true
-    game=$(python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['end']['time'])" "$data/sim.json")
+    # The run's game time: to the last shot, or on through the victory or the loss to its popup.
+    game=$(python3 -c "import json,sys; d=json.load(open(sys.argv[1])); print(max(d.get(k, {}).get('time') or 0 for k in ('end', 'victory', 'loss')))" "$data/sim.json")
     python3 - "$game" "$level" "$bin" "$shots" <<'PY'
 import os, subprocess, sys
 game, level, binary, shots = float(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]

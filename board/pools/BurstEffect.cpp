@@ -19,12 +19,17 @@ float BurstEffect::Rand() {
 }
 
 void BurstEffect::Awake() {
+    for (const auto& l : style_.layers) length_ = std::max(length_, l.delay + l.life);
+}
+
+// The sprites are made the first time the burst is shown: a copy made in advance
+// and kept hidden costs one object until it is used.
+void BurstEffect::MakeParticles() {
     int total = 0;
     for (const auto& l : style_.layers) total += l.count;
     particles_.reserve(static_cast<std::size_t>(total));
     for (int li = 0; li < static_cast<int>(style_.layers.size()); ++li) {
         const BurstLayer& layer = style_.layers[static_cast<std::size_t>(li)];
-        length_ = std::max(length_, layer.delay + layer.life);
         const std::string& texture = art::BubbleArt::ParticleTexture(layer.particle);
         for (int i = 0; i < layer.count; ++i) {
             auto* obj = engine::Instantiate("Particle", &transform());
@@ -37,10 +42,11 @@ void BurstEffect::Awake() {
             particles_.push_back({sprite, li, {}, {}, 0.f});
         }
     }
-    Restart();
+    made_ = true;
 }
 
 void BurstEffect::OnEnable() {
+    if (!made_) MakeParticles();
     Restart();
 }
 

@@ -1,7 +1,7 @@
 // BurstEffect: a pooled particle burst drawn as a small fixed set of sprites. Each
 // time its object is shown it replays from the start: particles fly out from the
-// centre, fall, spin, grow or shrink and fade. All sprites are made once; a replay
-// allocates nothing.
+// centre, fall, spin, grow or shrink and fade. The sprites are made once, when the
+// burst is first shown; a replay allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +56,7 @@ public:
     /// Seconds until every particle has faded.
     float length() const { return length_; }
     float elapsed() const { return elapsed_; }
+    /// Sprites made so far (none until the burst is first shown).
     int particleCount() const { return static_cast<int>(particles_.size()); }
 
     void Awake() override;
@@ -70,6 +71,7 @@ private:
         engine::Vector2 velocity;
         float spin;
     };
+    void MakeParticles();
     void Restart();
     void Apply(Live& p);
     float Rand();
@@ -79,6 +81,7 @@ private:
     float elapsed_ = 0.f;
     float length_ = 0.f;
     std::uint32_t state_;
+    bool made_ = false;
 };
 
 }  // namespace board

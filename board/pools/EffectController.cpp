@@ -105,6 +105,11 @@ void EffectController::SetData(std::map<EffectKey, EffectKey> dataFix_,
 }
 
 void EffectController::Preload() {
+    // The copies are made under a hidden holder, so that none is ever shown before it
+    // is used: what a burst shows is made when it is first shown.
+    engine::Transform* home = thisT ? thisT : &transform();
+    engine::GameObject* holder = engine::Instantiate("Preload", home);
+    holder->SetActive(false);
     for (std::size_t i = 0; i < listEffTypes.size(); ++i) {
         EffectType& e = listEffTypes[i];
         e.name = std::string(BubbleTypeName(e.type));
@@ -122,18 +127,20 @@ void EffectController::Preload() {
         int wanted = static_cast<int>(e.preloadNumber);
         idle.reserve(static_cast<std::size_t>(std::max(wanted, 0)) + 2);
         for (int n = static_cast<int>(created_[key]); n < wanted; ++n) {
-            engine::GameObject* obj = MakeEffect(key);
+            engine::GameObject* obj = MakeEffect(key, &holder->transform);
             if (!obj) break;
             obj->SetActive(false);
+            obj->transform.SetParent(home, false);
             idle.push_back(obj);
         }
     }
+    engine::Destroy(holder);
 }
 
-engine::GameObject* EffectController::MakeEffect(EffectKey key) {
+engine::GameObject* EffectController::MakeEffect(EffectKey key, engine::Transform* parent) {
     auto it = effTemplates.find(key);
     if (it == effTemplates.end() || !it->second) return nullptr;
-    engine::GameObject* obj = it->second(thisT ? thisT : &transform());
+    engine::GameObject* obj = it->second(parent ? parent : thisT ? thisT : &transform());
     if (!obj) return nullptr;
     Link(obj, this);
     templateScale_.try_emplace(key, obj->transform.localScale());

@@ -137,7 +137,8 @@ private:
     friend class EffectLink;
     void Preload();
     engine::GameObject* GetEffect(EffectKey key);
-    engine::GameObject* MakeEffect(EffectKey key);
+    /// A new copy of the pair's template, under `parent` (the controller by default).
+    engine::GameObject* MakeEffect(EffectKey key, engine::Transform* parent = nullptr);
     void GiveBack(const Pending& pending);
     void Forget(engine::GameObject* object);
     /// Where the number of `popup`, wanted at `wanted`, overlaps none of those shown.

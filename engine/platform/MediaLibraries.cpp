@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <cstdio>
@@ -16,15 +17,17 @@
 // Every function of these libraries that the game calls is defined below and forwards
 // to the library's own, looked up when it is first called. The game is linked against
 // none of them, so each library is opened with the first call that needs it (the
-// companions open SDL itself as their dependency).
+// companions open SDL itself as their dependency). zlib, which writes the screenshots,
+// goes the same way.
 
 namespace engine::media {
 namespace {
 
-enum Lib { kSdl, kImage, kTtf, kMixer, kLibCount };
+enum Lib { kSdl, kImage, kTtf, kMixer, kZlib, kLibCount };
 
 constexpr const char* kSoname[kLibCount] = {"libSDL2-2.0.so.0", "libSDL2_image-2.0.so.0",
-                                            "libSDL2_ttf-2.0.so.0", "libSDL2_mixer-2.0.so.0"};
+                                            "libSDL2_ttf-2.0.so.0", "libSDL2_mixer-2.0.so.0",
+                                            "libz.so.1"};
 
 std::atomic<void*> g_handle[kLibCount];
 std::mutex g_openLock;
@@ -39,7 +42,7 @@ std::mutex g_openLock;
 void* Handle(Lib lib) {
     if (void* h = g_handle[lib].load(std::memory_order_acquire)) return h;
     // SDL itself first, so that it counts as open whichever library opened it.
-    if (lib != kSdl) Handle(kSdl);
+    if (lib != kSdl && lib != kZlib) Handle(kSdl);
     std::lock_guard<std::mutex> hold(g_openLock);
     void* h = g_handle[lib].load(std::memory_order_relaxed);
     if (!h) {
@@ -166,7 +169,6 @@ FORWARD(kSdl, int, SDL_SetTextureScaleMode, (SDL_Texture * texture, SDL_ScaleMod
 
 // SDL_image
 FORWARD(kImage, SDL_Surface*, IMG_Load, (const char* file), (file))
-FORWARD(kImage, int, IMG_SavePNG, (SDL_Surface * surface, const char* file), (surface, file))
 
 // SDL_ttf
 FORWARD(kTtf, int, TTF_Init, (void), ())
@@ -191,3 +193,11 @@ FORWARD(kMixer, int, Mix_QuerySpec, (int* frequency, Uint16* format, int* channe
         (frequency, format, channels))
 FORWARD(kMixer, void, Mix_HookMusic,
         (void(SDLCALL * mix_func)(void* udata, Uint8* stream, int len), void* arg), (mix_func, arg))
+
+// zlib
+FORWARD(kZlib, int, deflateInit_, (z_streamp strm, int level, const char* version, int size),
+        (strm, level, version, size))
+FORWARD(kZlib, int, deflate, (z_streamp strm, int flush), (strm, flush))
+FORWARD(kZlib, int, deflateEnd, (z_streamp strm), (strm))
+FORWARD(kZlib, uLong, deflateBound, (z_streamp strm, uLong sourceLen), (strm, sourceLen))
+FORWARD(kZlib, uLong, crc32, (uLong crc, const Bytef* buf, uInt len), (crc, buf, len))

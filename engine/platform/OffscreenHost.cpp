@@ -1,8 +1,11 @@
 #include "engine/platform/OffscreenHost.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/platform/PngFile.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderTarget.h"
@@ -107,11 +110,9 @@ bool OffscreenHost::SavePng(const std::string& path, std::string& error) const {
         return false;
     }
     surface_->target()->Flush();
-    if (IMG_SavePNG(surface_->surface(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
-        return false;
-    }
-    return true;
+    const SDL_Surface* s = surface_->surface();
+    return WritePng(path, s->w, s->h, static_cast<const std::uint8_t*>(s->pixels),
+                    static_cast<std::size_t>(s->pitch), error);
 }
 
 }  // namespace engine

@@ -90,6 +90,8 @@ struct PrefStore::Impl {
     bool recovered = false;
     bool writeFailing = false;  // reports a failing disk once, not on every write
     std::unordered_map<std::string, Value> cache;
+    int batchDepth = 0;
+    bool inTransaction = false;  // the outermost batch's transaction is open
 
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
@@ -260,6 +262,27 @@ struct PrefStore::Impl {
         cache.insert_or_assign(key, std::move(value));
     }
 
+    // A batch that cannot open its transaction leaves each write durable on its own.
+    void BeginBatch() {
+        if (batchDepth++ > 0 || !db) return;
+        const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        inTransaction = rc == SQLITE_OK;
+        if (!inTransaction)
+            Log::Error("prefs: " + path + ": could not group writes: " + sqlite3_errmsg(db) +
+                       "; each is saved on its own");
+    }
+
+    void EndBatch() {
+        if (batchDepth == 0 || --batchDepth > 0 || !inTransaction) return;
+        inTransaction = false;
+        if (!db) return;
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+        Log::Error("prefs: " + path + ": could not save a group of writes: " +
+                   sqlite3_errmsg(db) + "; changes are kept for this session only");
+        writeFailing = true;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
     template <typename T>
     const T* Find(const std::string& key) const {
         auto it = cache.find(key);
@@ -354,6 +377,14 @@ void PrefStore::DeleteAll() {
 }
 
 void PrefStore::Save() {}
+
+PrefStore::Batch::Batch(PrefStore& store) : store_(store) {
+    store_.impl_->BeginBatch();
+}
+
+PrefStore::Batch::~Batch() {
+    store_.impl_->EndBatch();
+}
 
 const std::string& PrefStore::path() const {
     return impl_->path;

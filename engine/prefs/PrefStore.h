@@ -1,6 +1,6 @@
 // PrefStore: the player's preferences, ints, floats and strings under string keys,
 // kept in one small SQLite file per store. Every write is on disk when the call
-// returns; reads come from memory. A damaged file never stops the game: it is moved
+// returns (writes grouped in a Batch: when the batch closes); reads come from memory. A damaged file never stops the game: it is moved
 // aside and the store starts empty. Depends on core/Log; SQLite stays in the source.
 // Not thread-safe: the game reads and writes preferences from the main thread.
 #pragma once
@@ -41,6 +41,20 @@ public:
     void DeleteAll();
     /// Kept for callers written against stores that buffer writes; every write is durable.
     void Save();
+
+    /// Groups the writes made while it is open: they reach the file together when the
+    /// outermost open batch of the store closes, so a crash leaves all of them or none.
+    /// Reads see each write at once, as always. A batch must not outlive its store.
+    class Batch {
+    public:
+        explicit Batch(PrefStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        PrefStore& store_;
+    };
 
     /// The path given at construction.
     const std::string& path() const;

@@ -111,7 +111,21 @@ std::optional<std::string> Resources::LoadText(const std::string& name, Resource
     }
     std::ifstream in(*file, std::ios::binary);
     if (!in) return Fail(error, name, "cannot read " + file->string());
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One read of the whole file rather than a copy a character at a time.
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0) {  // not seekable: read it as a stream
+        in.clear();
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) return Fail(error, name, "cannot read " + file->string());
+    return text;
 }
 
 bool Resources::Exists(const std::string& name) {

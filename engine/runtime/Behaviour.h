@@ -29,6 +29,11 @@ public:
     /// Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const { return live_; }
     bool started() const { return started_; }
+    /// Whether the scene calls Update each tick while the behaviour is live (it does by
+    /// default). One that has nothing to do for a while leaves the pass, and comes back
+    /// in its place in the update order.
+    void SetUpdating(bool updating);
+    bool updating() const { return !updatePaused_; }
 
     /// Runs the routine up to its first wait now; it then belongs to this behaviour
     /// and is stopped when the behaviour is disabled or destroyed.
@@ -70,6 +75,7 @@ private:
     bool queuedForStart_ = false;
     bool noUpdate_ = false;
     bool noLateUpdate_ = false;
+    bool updatePaused_ = false;
     int routineCount_ = 0;
     std::uint64_t updateOrder_ = 0;  // place in its scene's update order
 };

@@ -57,6 +57,12 @@ void Behaviour::SetEnabled(bool enabled) {
     UpdateLive();
 }
 
+void Behaviour::SetUpdating(bool updating) {
+    if (updatePaused_ != updating) return;
+    updatePaused_ = !updating;
+    if (live_ && !noUpdate_) gameObject_->scene().UpdatingChanged(this);
+}
+
 void Behaviour::UpdateLive() {
     bool now = !destroyed_ && enabled_ && gameObject_->activeInHierarchy() &&
                !gameObject_->destroying();

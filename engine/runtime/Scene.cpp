@@ -36,12 +36,19 @@ void Scene::Register(Behaviour* b) {
 
 void Scene::LiveChanged(Behaviour* b) {
     if (b->live_) {
-        if (!b->noUpdate_) Insert(updaters_, b);
+        if (!b->noUpdate_ && !b->updatePaused_) Insert(updaters_, b);
         if (!b->noLateUpdate_) Insert(lateUpdaters_, b);
     } else {
         Remove(updaters_, b);
         Remove(lateUpdaters_, b);
     }
+}
+
+void Scene::UpdatingChanged(Behaviour* b) {
+    if (b->updatePaused_)
+        Remove(updaters_, b);
+    else
+        Insert(updaters_, b);
 }
 
 void Scene::QueueStart(Behaviour* b) {
@@ -109,18 +116,20 @@ void Scene::Remove(std::vector<Behaviour*>& list, Behaviour* b) {
 // Calls `call` on the started behaviours of `list` in update order, each as the pass
 // reaches it: one that becomes live ahead of the pass is called, one that stops being
 // live before it is reached is not, and those that join the scene meanwhile wait for
-// the next tick. A behaviour whose kind turns out to have nothing to call leaves.
+// the next tick. Behaviours whose kind turns out to have nothing to call leave after
+// the pass, all in one sweep of the list (leaving one by one shifted the list each time).
 template <class Call>
 void Scene::CallEach(std::vector<Behaviour*>& list, bool Behaviour::*none, Call call) {
     const std::uint64_t end = nextOrder_;
+    bool leavers = false;
     std::size_t i = 0;
     while (i < list.size()) {
         Behaviour* b = list[i];
         const std::uint64_t order = b->updateOrder_;
         if (order >= end) break;
-        if (b->started_ && !b->gameObject_->destroying_) {
+        if (b->started_ && !b->gameObject_->destroying_ && !(b->*none)) {
             call(*b);
-            if (b->*none) Remove(list, b);
+            leavers = leavers || b->*none;
         }
         if (i < list.size() && list[i] == b)
             ++i;
@@ -131,6 +140,7 @@ void Scene::CallEach(std::vector<Behaviour*>& list, bool Behaviour::*none, Call 
                                                           }) -
                                          list.begin());
     }
+    if (leavers) std::erase_if(list, [none](const Behaviour* b) { return b->*none; });
 }
 
 void Scene::UpdateAll() {

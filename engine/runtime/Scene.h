@@ -88,6 +88,8 @@ private:
     void Register(Behaviour* b);
     /// A behaviour became live or stopped being live: it joins or leaves the update lists.
     void LiveChanged(Behaviour* b);
+    /// A live behaviour left or rejoined the Update pass (Behaviour::SetUpdating).
+    void UpdatingChanged(Behaviour* b);
     static std::vector<Behaviour*>::iterator PlaceOf(std::vector<Behaviour*>& list,
                                                      const Behaviour* b);
     static void Insert(std::vector<Behaviour*>& list, Behaviour* b);

@@ -78,6 +78,29 @@ TEST_F(PlayerDataTest, StoredValuesAreReadBackWithoutCaching) {
     EXPECT_TRUE(PlayerData::GetUnLimitLive());
 }
 
+TEST_F(PlayerDataTest, AStoredWinOnlyEverRaisesTheStarsAndTheBestLevel) {
+    struct Case {
+        const char* what;
+        int storedStars, storedBest, level, stars;
+        int wantStars, wantBest;
+    };
+    const Case cases[] = {
+        {"a first win of the next level", 0, 3, 4, 2, 2, 4},
+        {"a better replay of an old level", 1, 6, 4, 3, 3, 6},
+        {"a worse replay keeps the stars", 3, 6, 4, 1, 3, 6},
+        {"a win beyond the next level", 0, 2, 9, 1, 1, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.DeleteAll();
+        if (c.storedStars > 0) PlayerData::SetNumberStar(c.level, c.storedStars);
+        PlayerData::BestLevelFinish(c.storedBest);
+        PlayerData::StoreWin(c.level, c.stars);
+        EXPECT_EQ(PlayerData::GetNumberStar(c.level), c.wantStars);
+        EXPECT_EQ(PlayerData::BestLevelFinish(), c.wantBest);
+    }
+}
+
 TEST_F(PlayerDataTest, LivesAreClampedToTheRange) {
     const std::pair<int, int> cases[] = {{7, 5}, {-2, 0}, {3, 3}, {0, 0}, {5, 5}};
     for (auto [given, stored] : cases) {

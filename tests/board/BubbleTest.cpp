@@ -4,6 +4,7 @@
 
 #include "BoardFixture.h"
 #include "board/Bubble.h"
+#include "board/BubbleCollider.h"
 #include "board/pools/PoolObj.h"
 
 namespace {
@@ -68,6 +69,24 @@ TEST_F(BubbleTest, PoppedBubbleShrinksAndReturnsToThePoolThenComesBackClean) {
         EXPECT_FLOAT_EQ(b->ball->localScale().x, 1.f);
         EXPECT_EQ(b->status, board::BubbleStatus::Active);
     }
+}
+
+// Bubbles at rest are left out of the update pass; a falling one looks for the ground
+// each tick, marks it with its shadow when it nears it, and then stops looking.
+TEST_F(BubbleTest, OnlyAFallingBubbleLooksForTheGround) {
+    GameController* board = Open(Cell(2, 0, 1) + ", " + Cell(2, 1, 1));
+    ASSERT_TRUE(board);
+    Bubble* bubble = board->At(0, 0);
+    ASSERT_TRUE(bubble);
+    board::BubbleCollider* collider = board::BubbleCollider::Of(*bubble);
+    EXPECT_FALSE(collider->updating());
+    ASSERT_TRUE(board->DropAll(0.75f));
+    EXPECT_TRUE(collider->isDropping);
+    EXPECT_TRUE(collider->updating());
+    for (int tick = 0; tick < 600 && collider->isDropping; ++tick) scene.host().Step();
+    EXPECT_FALSE(collider->isDropping) << "the ground was found";
+    EXPECT_NE(collider->bubbleDropShadow, nullptr);
+    EXPECT_FALSE(collider->updating());
 }
 
 TEST_F(BubbleTest, PushSpreadsToNeighboursAndSettlesAtRest) {

@@ -193,6 +193,33 @@ TEST(CatalogueFileTest, TheGamesFileIsNamedAsADesignerOpensIt) {
     }
 }
 
+// The catalogue read for one level scene serves the next while its file is unchanged;
+// a file changed in between is read again, good or bad.
+TEST(CatalogueFileTest, AFileChangedBetweenReadsIsReadAgain) {
+    const std::string one = R"({"bubbles": [{"ID": 1, "type": "Normal", "color": "Blue"}]})";
+    const std::string two =
+        R"({"bubbles": [{"ID": 1, "type": "Normal", "color": "Blue"}, )"
+        R"({"ID": 2, "type": "Normal", "color": "Cyan"}]})";
+    struct Case {
+        const std::string* text;  // nullptr: a bad file
+        std::size_t records;
+    };
+    const Case cases[] = {{&one, 1}, {&one, 1}, {&two, 2}, {nullptr, 0}, {nullptr, 0}, {&one, 1}};
+    ContentDir content;
+    for (const Case& c : cases) {
+        content.Write("Bubbles/bubbleCatalogue.json", c.text ? *c.text : R"({"bubbles": 7})");
+        std::string error;
+        auto catalogue = BubbleCatalogue::Load(BubbleCatalogue::kResource, &error);
+        if (!c.text) {
+            EXPECT_FALSE(catalogue.has_value());
+            EXPECT_NE(error.find("bubbles: expected a non-empty array"), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(catalogue) << error;
+        EXPECT_EQ(catalogue->bubbleDatas.size(), c.records);
+    }
+}
+
 TEST(CatalogueFileTest, TheGamesCatalogueCoversEveryKindAndHonoursTheReservedIds) {
     std::string error;
     auto catalogue = BubbleCatalogue::Load(BubbleCatalogue::kResource, &error);

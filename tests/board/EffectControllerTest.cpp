@@ -3,15 +3,20 @@
 // mark; handing decorations back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "PoolFixture.h"
 #include "base/GameDefine.h"
 #include "board/Bubble.h"
 #include "board/BubbleManager.h"
+#include "board/pools/BurstEffect.h"
 #include "board/pools/EffectController.h"
 #include "board/pools/EffectTemplates.h"
 #include "board/pools/PoolManager.h"
 #include "board/pools/PoolObj.h"
 #include "board/pools/ScorePopup.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 
 namespace pool_test {
@@ -85,6 +90,39 @@ TEST_F(EffectControllerTest, JoinsTheBoardAndPreloadsEveryTemplate) {
     EXPECT_EQ(effects->IdleCount(kBomb), 1u);
     EXPECT_EQ(effects->listEffTypes[0].name, "Normal");
     EXPECT_EQ(effects->listEffTypes[1].name, "Bomb");
+}
+
+// A copy made in advance stays one hidden object until it is used; the first showing
+// makes its sprites, and later showings make nothing.
+TEST_F(EffectControllerTest, ACopyMadeInAdvanceMakesItsSpritesWhenFirstShown) {
+    host.Step();
+    EXPECT_EQ(scene().Find("Preload"), nullptr) << "the holder of the copies is gone";
+    const auto& idle = effects->effDatas.at(kBlue);
+    ASSERT_EQ(idle.size(), 2u);
+    for (engine::GameObject* copy : idle) {
+        EXPECT_FALSE(copy->activeSelf());
+        EXPECT_EQ(copy->transform.parent(), &effects->transform());
+        EXPECT_EQ(copy->transform.childCount(), 0);
+        ASSERT_NE(copy->GetComponent<board::BurstEffect>(), nullptr);
+        EXPECT_EQ(copy->GetComponent<board::BurstEffect>()->particleCount(), 0);
+    }
+    engine::GameObject* shown = idle.back();
+    effects->ShowEffect(kBlue, {1.f, 2.f});
+    ASSERT_TRUE(shown->activeInHierarchy());
+    auto* burst = shown->GetComponent<board::BurstEffect>();
+    ASSERT_GT(burst->particleCount(), 0);
+    std::vector<engine::SpriteRenderer*> sprites;
+    shown->GetComponentsInChildren(sprites);
+    EXPECT_EQ(static_cast<int>(sprites.size()), burst->particleCount());
+    host.Step(2);
+    float maxAlpha = 0.f;
+    for (auto* sprite : sprites) maxAlpha = std::max(maxAlpha, sprite->color.a);
+    EXPECT_GT(maxAlpha, 0.5f) << "the first showing plays";
+    Wait(0.5f);
+    const std::size_t objects = scene().objectCount();
+    effects->ShowEffect(kBlue, {1.f, 2.f});
+    EXPECT_TRUE(shown->activeInHierarchy()) << "the last copy given back is shown again";
+    EXPECT_EQ(scene().objectCount(), objects);
 }
 
 TEST_F(EffectControllerTest, PairsSharingATemplateShareOneListAndTheFirstPairsTime) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -282,6 +283,22 @@ TEST(PrefStoreTest, KeysAndValuesWithQuotesAndSqlAreStoredLiterally) {
 
 // ---------------------------------------------------------------- durability
 
+// Runs `body` in a child process that is then killed: no destructor, no close, no
+// checkpoint, so the file holds only what the calls made durable.
+void RunAndKill(const std::function<void()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        body();
+        std::raise(SIGKILL);
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+}
+
 TEST(PrefStoreDurabilityTest, WritesSurviveTheProcessBeingKilledRightAfterTheCall) {
     TempDir dir;
     const std::string path = dir.File("prefs.db");
@@ -290,23 +307,14 @@ TEST(PrefStoreDurabilityTest, WritesSurviveTheProcessBeingKilledRightAfterTheCal
         store.SetInt("old", 1);
         store.SetInt("retyped", 2);
     }
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        PrefStore store(path);
-        store.SetInt("level", 12);
-        store.SetFloat("volume", 0.75f);
-        store.SetString("name", "Ann");
-        store.DeleteKey("old");
-        store.SetString("retyped", "two");
-        // No destructor, no close, no checkpoint: only what each call made durable.
-        std::raise(SIGKILL);
-        _exit(2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    RunAndKill([&path] {
+        auto* store = new PrefStore(path);
+        store->SetInt("level", 12);
+        store->SetFloat("volume", 0.75f);
+        store->SetString("name", "Ann");
+        store->DeleteKey("old");
+        store->SetString("retyped", "two");
+    });
 
     LogCapture log;
     PrefStore store(path);
@@ -318,6 +326,54 @@ TEST(PrefStoreDurabilityTest, WritesSurviveTheProcessBeingKilledRightAfterTheCal
     EXPECT_FALSE(store.HasKey("old"));
     EXPECT_EQ(store.GetInt("retyped", -1), -1);
     EXPECT_EQ(store.GetString("retyped"), "two");
+}
+
+// A batch's writes reach the file together: a kill before the outermost batch closes
+// leaves none of them (the value written before the batch stays), a kill after it all.
+TEST(PrefStoreDurabilityTest, ABatchOfWritesSurvivesAKillWholeOrNotAtAll) {
+    struct Case {
+        const char* what;
+        bool closeInner;
+        bool closeOuter;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"killed inside the batch", false, false, false},
+        {"killed after an inner batch closed", true, false, false},
+        {"killed after the batch closed", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.File("prefs.db");
+        {
+            PrefStore store(path);
+            store.SetInt("stars", 1);
+        }
+        RunAndKill([&path, &c] {
+            auto* store = new PrefStore(path);
+            auto* outer = new PrefStore::Batch(*store);
+            store->SetInt("stars", 3);
+            auto* inner = new PrefStore::Batch(*store);
+            store->SetInt("best", 4);
+            if (store->GetInt("stars") != 3) _exit(3);  // reads see the writes at once
+            if (c.closeInner) delete inner;
+            if (c.closeOuter) delete outer;
+        });
+
+        LogCapture log;
+        PrefStore store(path);
+        EXPECT_TRUE(log.Lines(LogLevel::Error).empty());
+        EXPECT_EQ(store.GetInt("stars"), c.kept ? 3 : 1);
+        EXPECT_EQ(store.HasKey("best"), c.kept);
+        // The store takes writes as before once its batches are gone.
+        {
+            PrefStore::Batch batch(store);
+            store.SetInt("best", 5);
+        }
+        PrefStore reopened(path);
+        EXPECT_EQ(reopened.GetInt("best"), 5);
+    }
 }
 
 TEST(PrefStoreDurabilityTest, FailingWriteIsReportedOnceAndKeptForTheSession) {

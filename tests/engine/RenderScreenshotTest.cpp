@@ -2,9 +2,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "RenderTestFixture.h"
+#include "engine/platform/PngFile.h"
 
 namespace {
 using namespace engine;
@@ -32,6 +35,40 @@ TEST_F(OffscreenTest, ScreenshotIsAPngOfTheRequestedSizeWithTheFrame) {
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(loaded);
     std::filesystem::remove(path);
+}
+
+// Every byte comes back, alpha included, whatever its difference from the row above
+// (rows wider than their pixels, as a surface's pitch may be, too).
+TEST(PngFileTest, EveryPixelComesBackExactly) {
+    const int w = 7, h = 5;
+    const std::size_t pitch = w * 4 + 3;
+    std::vector<std::uint8_t> pixels(pitch * h, 0xEE);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int i = 0; i < w * 4; ++i) {
+            state = state * 1664525u + 1013904223u;
+            pixels[y * pitch + i] = static_cast<std::uint8_t>(state >> 24);
+        }
+    auto path = std::filesystem::temp_directory_path() / "br_png_file_test.png";
+    std::string error;
+    ASSERT_TRUE(WritePng(path.string(), w, h, pixels.data(), pitch, error)) << error;
+    SDL_Surface* loaded = IMG_Load(path.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_EQ(rgba->w, w);
+    ASSERT_EQ(rgba->h, h);
+    for (int y = 0; y < h; ++y)
+        for (int i = 0; i < w * 4; ++i)
+            ASSERT_EQ(static_cast<const Uint8*>(rgba->pixels)[y * rgba->pitch + i],
+                      pixels[y * pitch + i])
+                << "row " << y << " byte " << i;
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(WritePng(path.string(), 0, h, pixels.data(), pitch, error));
+    EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(OffscreenHostTest, UnwritablePathAndBadSizeAreReported) {

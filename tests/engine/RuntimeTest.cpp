@@ -173,6 +173,42 @@ TEST_F(RuntimeTest, AnUpdatePassSeesSwitchesMadeAheadOfItAndKeepsCreationOrder) 
     }
 }
 
+// A behaviour that stops updating stays live (no OnDisable) but is left out of the pass,
+// through a deactivation too, until it updates again, in its place in creation order.
+TEST_F(RuntimeTest, ABehaviourThatStopsUpdatingComesBackInItsPlace) {
+    Recorder* rec[3];
+    GameObject* objects[3];
+    for (int i = 0; i < 3; ++i) {
+        objects[i] = scene().CreateObject(std::string(1, char('a' + i)));
+        rec[i] = objects[i]->AddComponent<Recorder>(std::string(1, char('a' + i)));
+    }
+    host.Step();
+    auto updatesOfNextTick = [this] {
+        g_trace.clear();
+        host.Step();
+        std::vector<std::string> out;
+        for (const std::string& line : g_trace)
+            if (line.find(":Update@") != std::string::npos) out.push_back(line.substr(0, 1));
+        return out;
+    };
+    rec[1]->SetUpdating(false);
+    EXPECT_FALSE(rec[1]->updating());
+    EXPECT_TRUE(rec[1]->isActiveAndEnabled());
+    EXPECT_EQ(updatesOfNextTick(), (std::vector<std::string>{"a", "c"}));
+    objects[1]->SetActive(false);
+    objects[1]->SetActive(true);
+    EXPECT_EQ(updatesOfNextTick(), (std::vector<std::string>{"a", "c"}));
+    rec[1]->SetUpdating(true);
+    rec[1]->SetUpdating(true);
+    EXPECT_EQ(updatesOfNextTick(), (std::vector<std::string>{"a", "b", "c"}));
+    objects[1]->SetActive(false);
+    rec[1]->SetUpdating(false);
+    rec[1]->SetUpdating(true);
+    EXPECT_EQ(updatesOfNextTick(), (std::vector<std::string>{"a", "c"})) << "inactive";
+    objects[1]->SetActive(true);
+    EXPECT_EQ(updatesOfNextTick(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
 TEST_F(RuntimeTest, DestroyingAParentFreesTheSubtreeAndKeepsSiblings) {
     GameObject* root = scene().CreateObject("root");
     GameObject* a = scene().CreateObject("a", &root->transform);
