@@ -14,9 +14,12 @@ namespace engine {
 namespace {
 
 // `rect` is the rectangle of `t` (empty when it has none), handed down so that no
-// element looks its parents up again.
+// element looks its parents up again. A hidden element and what is below it are laid
+// out when they are shown again (the layout runs at the end of every tick and before
+// every hit test).
 void SyncTree(Transform& t, const Rect& rect) {
     for (Transform* c : t.children()) {
+        if (!c->gameObject().activeSelf()) continue;
         RectTransform* r = c->gameObject().rectTransform();
         SyncTree(*c, r ? r->LayoutIn(rect) : Rect{});
     }
