@@ -4,6 +4,7 @@
 #include "base/SoundManager.h"
 #include "board/GameController.h"
 #include "engine/runtime/GameObject.h"
+#include "progression/LiveManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "screens/UIPopupController.h"
@@ -37,6 +38,13 @@ void UIPopupBase::CloseSliding(bool doFadeOut) {
     SlideOut([controller, doFadeOut] {
         if (doFadeOut && controller) controller->FadeOutPanelBG();
     });
+}
+
+void UIPopupBase::CloseTakingALife() {
+    base::PlaySound(base::TypeAudio::Eff_ButtonClick);
+    base::PlaySound(base::TypeAudio::Eff_UIPopupClose);
+    HidePopup(true);
+    progression::LiveManager::MinusLive();
 }
 
 int UIPopupBase::LevelOnBoard() {

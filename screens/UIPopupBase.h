@@ -48,6 +48,9 @@ protected:
     void SlideOut(std::function<void()> done = {});
     /// Closes once: the close sound, the panel out, then the dimmer fades if asked.
     void CloseSliding(bool doFadeOut);
+    /// A way out of the level: the click and close sounds, the popup out with the dimmer,
+    /// and one life taken.
+    void CloseTakingALife();
     /// The level on the board (a level opened from a file plays under its own number).
     static int LevelOnBoard();
     bool closing_ = false;

@@ -115,10 +115,7 @@ void UIPopupLose::RewardVideoLose() {
 void UIPopupLose::BtnExitLose() {
     if (exiting_ || closing_) return;
     exiting_ = true;
-    base::PlaySound(base::TypeAudio::Eff_ButtonClick);
-    base::PlaySound(base::TypeAudio::Eff_UIPopupClose);
-    HidePopup(true);
-    progression::LiveManager::MinusLive();
+    CloseTakingALife();
     UIPopupController* controller = popupCtr ? popupCtr : UIPopupController::Instance;
     const bool adsOffered = controller && controller->openLoseAds;
     auto leave = [adsOffered] {

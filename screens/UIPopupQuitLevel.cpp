@@ -46,11 +46,8 @@ void UIPopupQuitLevel::BtnPlayOnQuitLevel() {
 void UIPopupQuitLevel::BtnQuitLevel() {
     if (closing_ || quitting_) return;
     quitting_ = true;
-    base::PlaySound(base::TypeAudio::Eff_ButtonClick);
-    base::PlaySound(base::TypeAudio::Eff_UIPopupClose);
-    HidePopup(true);
     if (auto* sound = base::SoundManager::Instance) sound->StopBgMusic();
-    progression::LiveManager::MinusLive();
+    CloseTakingALife();
     UIPopupController* controller = popupCtr ? popupCtr : UIPopupController::Instance;
     if (!controller) return;
     engine::Tweens::DelayedCall(
