@@ -1,7 +1,7 @@
 // Hud: the head-up display of the level scene, built on one interface canvas that
 // follows the camera and keeps to the screen's safe area: the top bar (score, star
 // bar, target counter), the few-moves banner and, on the launcher, the move counter;
-// plus the end card on a canvas of its own. Designer values come from the "hud"
+// plus the level's popups on a canvas of their own. Designer values come from the "hud"
 // section of the level scene's values.
 #pragma once
 

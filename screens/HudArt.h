@@ -1,7 +1,7 @@
 // HudArt: the pictures of the level's head-up display, drawn by code into the texture
 // cache when first shown: the top bar's panel, the target plate, the star bar and its
 // fill, empty and earned stars, the glow on an earned star, the moves badge of the
-// launcher, the few-moves banner, the booster finger, and the end card with its
+// launcher, the few-moves banner, the booster finger, and the popups' card and its
 // button. The target icons reuse the board's buddy pictures.
 #pragma once
 
