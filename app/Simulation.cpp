@@ -15,6 +15,7 @@
 #include "base/GameManager.h"
 #include "base/GameState.h"
 #include "base/PlayerData.h"
+#include "base/SoundManager.h"
 #include "board/Bubble.h"
 #include "board/BubbleCollider.h"
 #include "board/GameController.h"
@@ -703,6 +704,8 @@ int Simulation::Run(std::FILE* out) {
             {{"level", level == engine::LogLevel::Error ? "Error" : "Warning"}, {"text", line}});
     });
     shooter::BulletPreload::SetDealtColors(options_.colors);
+    // Nothing is heard: no sound table is read, no voice made.
+    base::SoundManager::soundless = true;
 
     Json result;
     if (options_.levelFile.empty())
@@ -757,6 +760,7 @@ Simulation::~Simulation() {
     host_.reset();
     runtime_.reset();
     shooter::BulletPreload::ClearDealtColors();
+    base::SoundManager::soundless = false;
     engine::Log::SetSink(nullptr);
     engine::PrefStore::SetDefault(nullptr);
 }

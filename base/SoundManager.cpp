@@ -29,6 +29,7 @@ void SoundManager::Awake() {
         duplicate_ = true;
         return;
     }
+    if (soundless) return;
     if (!audioData) audioData = &AudioTableData::Game();
     listInputAudio = audioData->listInputAudio;
     for (const InputAudio& rec : listInputAudio) {

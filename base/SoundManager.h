@@ -33,6 +33,9 @@ public:
 
     /// The one instance; a later copy destroys itself.
     static SoundManager* Instance;
+    /// A run that plays no sound at all (the simulation mode): the manager reads no sound
+    /// table and makes no voice, and every call is silent.
+    static inline bool soundless = false;
 
     /// Starts a track from the start, or plays an effect (on a spare voice if its own
     /// voice is busy; dropped when all spares are busy too).

@@ -36,13 +36,18 @@ simulate() {  # simulate LEVEL: game seconds per CPU second, 10 whole-process ru
     # The run's game time: to the last shot, or on through the victory or the loss to its popup.
     game=$(python3 -c "import json,sys; d=json.load(open(sys.argv[1])); print(max(d.get(k, {}).get('time') or 0 for k in ('end', 'victory', 'loss')))" "$data/sim.json")
     python3 - "$game" "$level" "$bin" "$shots" <<'PY'
-import os, subprocess, sys
+import os, sys
 game, level, binary, shots = float(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 cpu = []
+null = os.open(os.devnull, os.O_WRONLY)
 for _ in range(10):  # user + system CPU of each run, to the microsecond
-    p = subprocess.Popen([binary, '--simulate', '--level', level, '--seed', '3', '--shots', shots],
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, _, use = os.wait4(p.pid, 0)
+    # Spawned, not forked: the copy of this Python process a fork makes would be counted
+    # as the run's own CPU.
+    pid = os.posix_spawn(binary, [binary, '--simulate', '--level', level, '--seed', '3',
+                                  '--shots', shots], os.environ,
+                         file_actions=[(os.POSIX_SPAWN_DUP2, null, 1),
+                                       (os.POSIX_SPAWN_DUP2, null, 2)])
+    _, _, use = os.wait4(pid, 0)
     cpu.append(use.ru_utime + use.ru_stime)
 cpu.sort()
 x = [game / c for c in cpu]
