@@ -160,6 +160,51 @@ TEST(SessionMode, ARefillThroughARewardedAdvertisementIsListedWithItsCard) {
     EXPECT_EQ(reads[0]["values"]["current_live"], 5);
 }
 
+TEST(SessionMode, ALossIsContinuedOnceForARewardedAdvertisementThenLeftForALife) {
+    const SessionRun run = Session(R"({"seed": 3, "prefs": {"is_firt_open_app": 1, "level": 1, "UMP_consentStatus": 3},
+ "steps": [{"waitFor": "scene:Home"}, {"wait": 4}, {"tap": "HomePlay"},
+           {"waitFor": "scene:SelectLevel"}, {"waitFor": "idle"}, {"tapLevel": 1},
+           {"waitFor": "popup:SelectLevel"}, {"wait": 0.6}, {"tap": "LevelPlay"},
+           {"waitFor": "adReady:rewarded", "timeout": 30}, {"waitFor": "ready"},
+           {"shoot": 70}, {"shoot": 70}, {"shoot": 70}, {"shoot": 70}, {"shoot": 70},
+           {"shoot": 70}, {"shoot": 70}, {"shoot": 70}, {"shoot": 70},
+           {"waitFor": "popup:Lose"}, {"wait": 0.7}, {"tap": "LoseContinue"},
+           {"waitFor": "popup:AdCard"}, {"wait": 16}, {"tap": "Close"},
+           {"waitFor": "ready"},
+           {"shoot": 70}, {"shoot": 70}, {"shoot": 70}, {"shoot": 70}, {"shoot": 70},
+           {"shoot": 70}, {"shoot": 70}, {"shoot": 70}, {"shoot": 70}, {"shoot": 70},
+           {"waitFor": "popup:Lose"}, {"wait": 0.7}, {"tap": "LoseExit"},
+           {"waitFor": "popup:SelectLevel"}, {"prefs": ["current_live"]}]})");
+    ASSERT_EQ(run.code, 0) << run.out;
+    const Json& t = run.transcript;
+    EXPECT_EQ(t["ads"], (Json{{{"placement", "get_10_bubbles"}, {"format", "rewarded"}, {"result", "rewarded"}},
+                              {{"placement", "game_lose"}, {"format", "interstitial"}, {"result", "below_start_level"}}}))
+        << "no interstitial before the first lose popup, none on leaving after the continue";
+    std::vector<Json> lose;
+    for (const Json& e : Events(t, "popup"))
+        if (e["popup"] == "Lose" && e["shown"] == true) lose.push_back(e);
+    ASSERT_EQ(lose.size(), 2u);
+    EXPECT_EQ(lose[0]["continueOffered"], true);
+    EXPECT_EQ(lose[1]["continueOffered"], false) << "a level is continued once";
+    const std::vector<Json> ends = Events(t, "levelEnd");
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0]["result"], "lose");
+    EXPECT_EQ(ends[1]["result"], "lose");
+    const std::vector<Json> continued = Events(t, "levelContinue");
+    ASSERT_EQ(continued.size(), 1u);
+    EXPECT_EQ(continued[0]["moves"], 10);
+    EXPECT_GT(continued[0]["frame"], ends[0]["frame"]);
+    EXPECT_LT(continued[0]["frame"], ends[1]["frame"]);
+    // The continue cost no life; leaving the second loss took one and reopened the level.
+    EXPECT_EQ(ends[1]["lives"], 5);
+    const std::vector<Json> reads = Events(t, "prefs");
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0]["values"]["current_live"], 4);
+    const Json last = Events(t, "popup").back();
+    EXPECT_EQ(last["popup"], "SelectLevel");
+    EXPECT_EQ(last["levelNumber"], 1);
+}
+
 TEST(SessionMode, ABadScriptIsRefusedNamingItsField) {
     const SessionRun run = Session(R"({"steps": [{"wait": 1}, {"jump": 3}]})");
     EXPECT_EQ(run.code, 2);
