@@ -776,7 +776,7 @@ void PopupArt::Register(engine::TextureCache& cache) {
     cache.Register(kLightRays, {256, 256, LightRays});
     cache.Register(kFirework, {256, 256, Firework});
     cache.Register(kSparkGlow, paint::GlowPicture(128, kWhite));
-    cache.Register(kHeartBroken, {Px(240), Px(240), HeartBroken});
+    cache.Register(kHeartBroken, {Px(170), Px(170), HeartBroken});
     cache.Register(kVideoBadge, {Px(96), Px(96), VideoBadge});
     cache.Register(kButtonGreen, {Px(360), Px(124), [](Texture& t) { Button(t, kGreen); }});
     cache.Register(kButtonRed, {Px(360), Px(124), [](Texture& t) { Button(t, kRed); }});
