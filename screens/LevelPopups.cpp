@@ -71,16 +71,15 @@ engine::RectTransform* AddFinger(engine::Transform& parent) {
 }
 
 // A world figure that follows an interface spot, at the interface's scale.
-engine::GameObject* AddFigure(engine::Transform& spot, const std::string& name, int order) {
+engine::GameObject* AddFigure(engine::Transform& spot, const std::string& name) {
     engine::GameObject* obj = spot.gameObject().scene().CreateObject(name, &spot);
     obj->transform.SetLocalScale(1.f / kFigureUnitsPerPixel);
-    (void)order;
     return obj;
 }
 
 engine::SkeletonAnimation* AddSkeleton(engine::Transform& spot, const std::string& name,
                                        std::shared_ptr<const engine::SkeletonData> data, int order) {
-    engine::GameObject* obj = AddFigure(spot, name, order);
+    engine::GameObject* obj = AddFigure(spot, name);
     auto* animation = obj->AddComponent<engine::SkeletonAnimation>(std::move(data));
     auto* renderer = obj->AddComponent<engine::SkeletonRenderer>();
     renderer->SetSortingLayer("UI");
@@ -169,7 +168,7 @@ void BuildWin(engine::Transform& safe, UIPopupController& controller) {
 
     // The figures and their light stand on spots of the interface.
     engine::RectTransform& bannerSpot = AddNode(root, "BannerSpot", {0.5f, 0.5f}, {0, 420}, {10, 10});
-    engine::GameObject* light = AddFigure(bannerSpot.transform(), "LightRotate", kFigureOrder);
+    engine::GameObject* light = AddFigure(bannerSpot.transform(), "LightRotate");
     auto* rays = light->AddComponent<engine::SpriteRenderer>();
     rays->sprite = engine::Sprite::Named(PopupArt::kLightRays, 256.f / 9.f);
     rays->SetSortingLayer("UI");
@@ -188,7 +187,7 @@ void BuildWin(engine::Transform& safe, UIPopupController& controller) {
     for (int i = 0; i < 4; ++i) {
         engine::RectTransform& spot =
             AddNode(safe, "FireworkSpot" + std::to_string(i), {0.5f, 0.5f}, fireworkAt[i], {10, 10});
-        engine::GameObject* holder = AddFigure(spot.transform(), "Fireworks", kFigureOrder - 1);
+        engine::GameObject* holder = AddFigure(spot.transform(), "Fireworks");
         win->winFireworks.push_back(PopupArt::BuildFirework(holder->transform, fireworkTint[i], 1.6f));
     }
 

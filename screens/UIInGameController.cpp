@@ -214,13 +214,17 @@ base::LevelEndValues UIInGameController::LevelEnd() {
 }
 
 void UIInGameController::Update() {
-    // A level that could not be opened says why, with the way back to the map.
-    if (loadErrorShown) return;
+    // A level that could not be opened says why, with the way back to the map; once the
+    // board is set up (or the popup said why) there is nothing more to watch for.
     const board::GameController* board = board::GameController::Instance;
-    if (!board || board->ready() || board::GameController::LoadError().empty()) return;
+    if (board && board->ready()) {
+        SetUpdating(false);
+        return;
+    }
+    if (!board || board::GameController::LoadError().empty()) return;
     UIPopupController* popups = UIPopupController::Instance;
     if (!popups) return;
-    loadErrorShown = true;
+    SetUpdating(false);
     // The popup says it in full; the board's own line would run off the screen.
     if (engine::GameObject* line = board->gameObject().scene().Find("LoadError")) line->SetActive(false);
     popups->ShowLoadError(board::GameController::LoadError());

@@ -37,8 +37,6 @@ public:
     bool winAnnounced = false;
     /// The victory has started (state GameWin).
     bool gameWin = false;
-    /// The level could not be opened and its popup said so.
-    bool loadErrorShown = false;
 
     // What the victory did (read by the simulation mode and tests).
     /// Bonus bubbles fired and the points each scores.

@@ -241,9 +241,7 @@ void UIPopupController::LogDuration() {
 }
 
 void UIPopupController::ShowLoadError(const std::string& message) {
-    if (!loadErrorPopup) return;
-    if (auto* popup = dynamic_cast<UIPopupLoadError*>(loadErrorPopup)) popup->message = message;
-    loadErrorPopup->ShowPopup(true);
+    if (loadErrorPopup) loadErrorPopup->Show(message);
 }
 
 void UIPopupController::PauseLevel() {

@@ -24,6 +24,7 @@ class Text;
 namespace screens {
 
 class UIPopupBase;
+class UIPopupLoadError;
 
 enum class PopupType { None = -1, Tutorial = 0, QuitLevel = 1, Lose = 2, Win = 3, Rate = 4, Settings = 5 };
 
@@ -90,7 +91,7 @@ public:
     /// An interstitial was already offered for this loss.
     bool openLoseAds = false;
     /// The popup that says why the level could not be opened.
-    UIPopupBase* loadErrorPopup = nullptr;
+    UIPopupLoadError* loadErrorPopup = nullptr;
     /// The pause button below the top bar; shown while the level is in play.
     engine::GameObject* pauseButton = nullptr;
 

@@ -131,9 +131,13 @@ void UIPopupLose::BtnExitLose() {
 
 // --- a level that could not be opened -------------------------------------------------
 
+void UIPopupLoadError::Show(const std::string& message) {
+    if (messageTxt) messageTxt->text = message;
+    ShowPopup(true);
+}
+
 void UIPopupLoadError::ShowPopup(bool doFadeIn) {
     leaving_ = false;
-    if (messageTxt) messageTxt->text = message;
     UIPopupBase::ShowPopup(doFadeIn);
     if (doFadeIn && popupCtr) popupCtr->FadeInPanelBG();
     SlideIn();

@@ -54,9 +54,10 @@ private:
 /// The popup that says why a level could not be opened, with the way back to the map.
 class UIPopupLoadError : public UIPopupBase {
 public:
-    std::string message;
     engine::Text* messageTxt = nullptr;
 
+    /// Shows the popup with `message` (it names the file and the problem).
+    void Show(const std::string& message);
     void ShowPopup(bool doFadeIn) override;
     void BtnBackToMap();
 

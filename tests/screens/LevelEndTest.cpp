@@ -423,7 +423,7 @@ TEST_F(LevelEndTest, ALevelThatCannotBeOpenedSaysWhyAndLeadsBackToTheMap) {
     content.Remove("Levels/level_0.json");
     scene.Open(1);
     Seconds(1.f);
-    auto* popup = dynamic_cast<screens::UIPopupLoadError*>(popups()->loadErrorPopup);
+    screens::UIPopupLoadError* popup = popups()->loadErrorPopup;
     ASSERT_TRUE(popup && popup->shown());
     EXPECT_EQ(popup->messageTxt->text, board::GameController::LoadError());
     EXPECT_NE(popup->messageTxt->text.find("Levels/level_0"), std::string::npos);
