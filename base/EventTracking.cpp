@@ -126,12 +126,12 @@ void EventTracking::LogLevelWonAppFlyer(std::int32_t level) {
 }
 
 void EventTracking::MarkPlayStart() {
-    PlayStart() = engine::Time::time();
+    PlayStart() = engine::Time::unscaledTime();
 }
 
 std::int32_t EventTracking::PlaySeconds() {
-    const double seconds = engine::Time::time() - PlayStart();
-    return seconds > 0.0 ? static_cast<std::int32_t>(std::floor(seconds)) : 0;
+    const double seconds = engine::Time::unscaledTime() - PlayStart();
+    return seconds > 0.0 ? static_cast<std::int32_t>(std::lround(seconds)) : 0;
 }
 
 }  // namespace base

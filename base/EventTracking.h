@@ -5,7 +5,7 @@
 //
 // When each is called:
 //   OnLevelSceneCreated   the level scene's registry is created (level, start events)
-//   MarkPlayStart         the level opens (the start banner's moment); play time counts from it
+//   MarkPlayStart         the start banner comes in; play time counts from it
 //   SetScreenView         a screen starts: "HomeScene", "MapScene", "MoreLivesPopup",
 //                         "InGameScene"
 //   LogEventUseBooster    a booster bubble lands on the board
@@ -60,9 +60,9 @@ struct EventTracking {
     /// On the first win of the listed levels: attribution "level_" + level.
     static void LogLevelWonAppFlyer(std::int32_t level);
 
-    /// The level's play starts now (game time).
+    /// The level's play starts now (unscaled time: a pause keeps counting).
     static void MarkPlayStart();
-    /// Whole seconds of game time since MarkPlayStart.
+    /// Seconds since MarkPlayStart, rounded to whole seconds.
     static std::int32_t PlaySeconds();
 
     /// "start_level_004", "start_level_100", "start_level_1234".

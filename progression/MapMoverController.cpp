@@ -34,10 +34,9 @@ engine::Camera* PanCamera() {
 
 }  // namespace
 
-engine::Routine BeginPlay() {
+engine::Routine BeginPlay(bool markPlayStart) {
     if (base::GameState::state == base::GameState::State::Ingame) co_return;
-    // The start banner's moment: the attempt's play time counts from here.
-    base::EventTracking::MarkPlayStart();
+    if (markPlayStart) base::EventTracking::MarkPlayStart();
     if (auto* gun = shooter::GunController::Instance; gun && gun->bullet)
         gun->bullet->UpdateNewBullet();
     co_await engine::WaitForSeconds{MapMoverController::kDelayIngame};

@@ -22,9 +22,10 @@ namespace progression {
 
 /// The opening's last step, as the start banner takes it: the first bubble jumps into the
 /// launcher and MapMoverController::kDelayIngame seconds later play begins. Nothing when
-/// play has already begun (a driver that opened the level itself). Run it as a routine of
-/// the caller.
-engine::Routine BeginPlay();
+/// play has already begun (a driver that opened the level itself). The attempt's play time
+/// counts from here unless `markPlayStart` is false (the banner marked it as it came in).
+/// Run it as a routine of the caller.
+engine::Routine BeginPlay(bool markPlayStart = true);
 
 class MapMoverController : public engine::Behaviour, public board::IMapMover {
 public:

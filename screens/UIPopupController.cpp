@@ -27,6 +27,7 @@
 #include "screens/UITopController.h"
 #include "screens/UiKit.h"
 #include "services/config/RemoteConfigHelper.h"
+#include "shooter/BoosterBar.h"
 #include "shooter/Bullet.h"
 #include "shooter/BulletPreload.h"
 #include "shooter/GunController.h"
@@ -132,6 +133,8 @@ bool UIPopupController::ShowStartGame() {
 
 engine::Routine UIPopupController::StartGameRoutine() {
     base::PlaySound(base::TypeAudio::Eff_UIStartGame);
+    // The attempt's play time counts from the banner.
+    base::EventTracking::MarkPlayStart();
     if (const UITopController* top = UITopController::Instance; top && top->targetIcon && targetImg)
         targetImg->sprite = top->targetIcon->sprite;
     if (targetCount) targetCount->text = "X" + std::to_string(base::GameManager::countTarget);
@@ -152,12 +155,16 @@ engine::Routine UIPopupController::StartGameRoutine() {
 
     // Until the tutorials exist a tutorial level opens as any other.
     FadeOutPanelBG();
-    // From the booster bar's first level on the bar fills first (as play begins).
-    const float delay = base::PlayerData::CurrentLevel() >= base::GameDefine::INGAME_BOOSTER_LEVEL
-                            ? kBoosterBarDelay
-                            : 0.f;
-    // The play time counts from here; the first bubble loads and play begins a moment later.
-    StartCoroutine(progression::BeginPlay());
+    // From the booster bar's first level on the bar fills first, outside tutorial levels.
+    float delay = 0.f;
+    if (base::PlayerData::CurrentLevel() >= base::GameDefine::INGAME_BOOSTER_LEVEL &&
+        !base::GameManager::HELP_GAME) {
+        if (const shooter::GunController* gun = shooter::GunController::Instance; gun && gun->boosterBar)
+            gun->boosterBar->RefillBoosterBar(base::GameDefine::REFILL_BOOSTER_NUM);
+        delay = kBoosterBarDelay;
+    }
+    // The first bubble loads and play begins a moment later.
+    StartCoroutine(progression::BeginPlay(false));
     co_await engine::WaitForSeconds{delay + kMapBoostersDelay};
     ApplyMapBoosters();
 }
@@ -170,7 +177,7 @@ void UIPopupController::ApplyMapBoosters() {
                 break;
             case base::MapBoosterType::BonusMove:
                 base::PlaySound(base::TypeAudio::Eff_MapBooster);
-                PlayMoveBonus(base::GameDefine::MAP_BONUS_MOVE);
+                PlayMoveBonus(base::GameDefine::MAP_BONUS_MOVE, kMoveBonusKeepEffect);
                 break;
             case base::MapBoosterType::None:
                 break;
@@ -180,7 +187,8 @@ void UIPopupController::ApplyMapBoosters() {
     base::PlayerData::currentMapBoosters.clear();
 }
 
-void UIPopupController::PlayMoveBonus(std::int32_t moves, std::function<void()> after) {
+void UIPopupController::PlayMoveBonus(std::int32_t moves, float keepEffect,
+                                      std::function<void()> after) {
     board::PoolObj* pool = board::PoolObj::instance;
     engine::GameObject* effect = pool ? pool->GetObj(board::PoolItem::MoveBonusEffect) : nullptr;
     if (effect) {
@@ -192,7 +200,7 @@ void UIPopupController::PlayMoveBonus(std::int32_t moves, std::function<void()> 
     }
     engine::Tweens::DelayedCall(
         kMoveBonusAddDelay,
-        [this, moves, effect, after = std::move(after)] {
+        [this, moves, keepEffect, effect, after = std::move(after)] {
             if (MoveCounter* counter = MoveCounter::Instance) {
                 counter->SetNormalColor();
                 counter->UpdateOutOfMoveBonus(moves);
@@ -200,13 +208,14 @@ void UIPopupController::PlayMoveBonus(std::int32_t moves, std::function<void()> 
                 base::GameDefine::NUMBER_SHOTS += moves;
             }
             if (after) after();
+            auto giveBack = [effect] {
+                if (effect && board::PoolObj::instance) board::PoolObj::instance->SetObj(effect);
+            };
+            if (keepEffect > 0.f)
+                engine::Tweens::DelayedCall(keepEffect, giveBack, &gameObject());
+            else
+                giveBack();
             base::GameState::state = base::GameState::State::Ingame;
-            engine::Tweens::DelayedCall(
-                1.f,
-                [effect] {
-                    if (effect && board::PoolObj::instance) board::PoolObj::instance->SetObj(effect);
-                },
-                &gameObject());
         },
         &gameObject());
 }

@@ -56,6 +56,8 @@ public:
     static constexpr engine::Vector2 kMoveBonusAt{5.5f, 7.5f};
     /// From the move bonus's start to the moves being added.
     static constexpr float kMoveBonusAddDelay = 2.f;
+    /// How long the map booster's move-bonus effect stays after the moves are added.
+    static constexpr float kMoveBonusKeepEffect = 1.f;
     /// From the loss's interstitial to the lose popup.
     static constexpr float kLoseAfterAds = 0.35f;
 
@@ -125,8 +127,9 @@ public:
     /// then applies the boosters chosen on the map.
     bool ShowStartGame() override;
     /// The move bonus flies from the middle of the board into the next-bubble slot; `moves`
-    /// are added `kMoveBonusAddDelay` later, then play goes on and `after` runs.
-    void PlayMoveBonus(std::int32_t moves, std::function<void()> after = {});
+    /// are added `kMoveBonusAddDelay` later, `after` runs, play goes on, and the effect goes
+    /// back to its pool `keepEffect` seconds after that.
+    void PlayMoveBonus(std::int32_t moves, float keepEffect, std::function<void()> after = {});
 
     /// Keeps the running average of the attempts' play time (whole seconds).
     static void LogDuration();

@@ -101,7 +101,7 @@ void UIPopupLose::RewardVideoLose() {
         [controller] {
             shooter::GunController* gun = shooter::GunController::Instance;
             if (gun && gun->mainCharCtr) gun->mainCharCtr->StartIdleAnimation();
-            controller->PlayMoveBonus(base::GameDefine::OUTOFMOVE_REWARD, [] {
+            controller->PlayMoveBonus(base::GameDefine::OUTOFMOVE_REWARD, 0.f, [] {
                 shooter::GunController* g = shooter::GunController::Instance;
                 shooter::BulletPreload* preload =
                     g && g->bulletPreload ? g->bulletPreload : shooter::BulletPreload::Instance;

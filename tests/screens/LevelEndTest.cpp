@@ -19,6 +19,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "progression/MapMoverController.h"
+#include "screens/BoosterAdsController.h"
 #include "screens/UIPopupLose.h"
 #include "screens/UIPopupQuitLevel.h"
 #include "screens/UIPopupWin.h"
@@ -363,6 +364,25 @@ TEST_F(LevelEndTest, TheStartBannerShowsTheTargetThenPlayBeginsWithTheMapsBooste
     Seconds(UIPopupController::kMoveBonusAddDelay + 0.1f);
     EXPECT_EQ(base::GameDefine::NUMBER_SHOTS, 20 + base::GameDefine::MAP_BONUS_MOVE);
     EXPECT_EQ(GameState::state, GameState::State::Ingame);
+}
+
+TEST_F(LevelEndTest, FromTheBoosterBarsFirstLevelTheBannerFillsTheBarAsItLeaves) {
+    // Level 16 opens with the booster tutorial; 17 is an ordinary level with the bar.
+    base::PlayerData::CurrentLevel(base::GameDefine::INGAME_BOOSTER_LEVEL + 1);
+    scene.Open(Level("type_3", 2, 20), base::GameDefine::INGAME_BOOSTER_LEVEL + 1);
+    ASSERT_FALSE(base::GameManager::HELP_GAME);
+    auto* bar = screens::BoosterAdsController::Instance;
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(shooter::GunController::Instance->boosterBar, bar);
+    ASSERT_NE(GameState::state, GameState::State::Ingame);
+    ASSERT_TRUE(popups()->ShowStartGame());
+    Seconds(UIPopupController::kStartInTime + UIPopupController::kStartHold +
+            UIPopupController::kStartOutTime - 0.1f);
+    EXPECT_EQ(bar->currentRefillNum, 0.f);
+    Seconds(0.2f);
+    EXPECT_EQ(bar->currentRefillNum, float(base::GameDefine::REFILL_BOOSTER_NUM))
+        << "full before play begins";
+    EXPECT_NE(GameState::state, GameState::State::Ingame);
 }
 
 TEST_F(LevelEndTest, TheQuitPopupGoesBackToPlayOrCostsALifeOnTheWayToTheMap) {
