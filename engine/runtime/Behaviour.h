@@ -12,6 +12,17 @@ namespace engine {
 class GameObject;
 class Transform;
 class Collider2D;
+
+/// Kinds of behaviour that the interface looks for on many objects every tick (hit
+/// tests, layout, fades). A behaviour of such a kind says so through `kinds()`, and an
+/// object keeps the union of its behaviours' kinds, so that asking an object that has
+/// none of a kind needs no search of its behaviours.
+namespace kind {
+inline constexpr std::uint32_t kCanvas = 1u << 0;
+inline constexpr std::uint32_t kFadeGroup = 1u << 1;
+inline constexpr std::uint32_t kGraphic = 1u << 2;
+inline constexpr std::uint32_t kButton = 1u << 3;
+}  // namespace kind
 struct Collision2D;
 
 class Behaviour {
@@ -40,6 +51,10 @@ public:
     RoutineHandle StartCoroutine(Routine routine);
     void StopCoroutine(RoutineHandle handle);
     void StopAllCoroutines();
+
+    /// The kinds (above) this behaviour is of; a class of a kind declares `kKind` and
+    /// returns it here.
+    virtual std::uint32_t kinds() const { return 0; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}

@@ -19,6 +19,7 @@ GameObject::~GameObject() {
 void GameObject::Attach(std::unique_ptr<Behaviour> behaviour) {
     Behaviour* b = behaviour.get();
     b->gameObject_ = this;
+    kinds_ |= b->kinds();
     components_.push_back(std::move(behaviour));
     // Registered before Awake: an Awake that moves the object to another scene
     // (DontDestroyOnLoad) takes the behaviour along instead of leaving a second entry.
@@ -43,6 +44,8 @@ void GameObject::RefreshActive(bool parentActive) {
     bool now = activeSelf_ && parentActive;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    // An interface element shown again is laid out again (moves made while hidden).
+    if (now && transform.isInterface()) Transform::TouchInterface();
     // Iterate by index: an OnEnable may add components.
     for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->UpdateLive();
     for (std::size_t i = 0; i < transform.children().size(); ++i)

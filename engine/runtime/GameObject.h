@@ -49,6 +49,8 @@ public:
     }
     template <class T>
     T* GetComponent() const {
+        if constexpr (requires { T::kKind; })
+            if (!hasKind(T::kKind)) return nullptr;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
@@ -65,8 +67,11 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        bool mayHave = true;
+        if constexpr (requires { T::kKind; }) mayHave = hasKind(T::kKind);
+        if (mayHave)
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (Transform* c : transform.children())
             c->gameObject().GetComponentsInChildren<T>(out, includeInactive);
     }
@@ -77,6 +82,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Behaviour>>& components() const { return components_; }
+    /// Whether a behaviour of one of these kinds (`engine::kind`) was ever attached.
+    bool hasKind(std::uint32_t kinds) const { return (kinds_ & kinds) != 0; }
 
     /// The object's RectTransform, if it has one (kept by the RectTransform itself, so
     /// that the interface layout needs no search of the components every tick).
@@ -96,6 +103,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
     bool freeing_ = false;  // in the batch being freed now
+    std::uint32_t kinds_ = 0;  // union of the behaviours' kinds
     std::vector<std::unique_ptr<Behaviour>> components_;
 };
 

@@ -86,11 +86,26 @@ public:
     /// world placement is the same as at any clock reading not below it.
     std::uint64_t worldChangeStamp() const;
 
+    /// A count that grows with every change of an interface element's transform (one
+    /// marked below), with every element added and with every element shown again:
+    /// while it stands, the interface layout has nothing to do.
+    static std::uint64_t interfaceClock() { return interfaceClock_; }
+    /// Counts this transform's changes on the interface clock from now on.
+    void MarkInterface() {
+        interface_ = true;
+        ++interfaceClock_;
+    }
+    bool isInterface() const { return interface_; }
+    static void TouchInterface() { ++interfaceClock_; }
+
 private:
     friend class GameObject;
     friend class Scene;
     void DetachFromParent();
-    void Touch() { stamp_ = ++clock_; }
+    void Touch() {
+        stamp_ = ++clock_;
+        if (interface_) ++interfaceClock_;
+    }
 
     GameObject* owner_;
     Vector2 localPosition_{};
@@ -99,7 +114,9 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     std::uint64_t stamp_ = 0;
+    bool interface_ = false;
     static inline std::uint64_t clock_ = 0;
+    static inline std::uint64_t interfaceClock_ = 0;
 };
 
 }  // namespace engine

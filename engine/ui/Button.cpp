@@ -13,7 +13,10 @@ void Button::Awake() {
 }
 
 Graphic* Button::graphic() const {
-    return targetGraphic ? targetGraphic : gameObject().GetComponent<Graphic>();
+    if (targetGraphic) return targetGraphic;
+    // Behaviours leave only with their object: once found, the graphic stays.
+    if (!own_) own_ = gameObject().GetComponent<Graphic>();
+    return own_;
 }
 
 bool Button::IsInteractable() const {

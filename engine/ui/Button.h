@@ -14,6 +14,9 @@ class Graphic;
 
 class Button : public Behaviour {
 public:
+    static constexpr std::uint32_t kKind = kind::kButton;
+    std::uint32_t kinds() const override { return kKind; }
+
     using Listener = std::function<void()>;
 
     /// Clicks are ignored (and the button looks disabled) when false.
@@ -49,6 +52,7 @@ private:
 
     std::vector<Listener> onClick_;
     bool pressed_ = false;
+    mutable Graphic* own_ = nullptr;  // the graphic of the same object, once found
 };
 
 }  // namespace engine

@@ -88,7 +88,7 @@ Vector2 Canvas::size() const {
     return {Screen::width() / s, Screen::height() / s};
 }
 
-void Canvas::Layout() {
+void Canvas::Layout(bool onlyChanged) {
     if (!rect_) return;
     if (isRootCanvas() && renderMode != RenderMode::WorldSpace) {
         Vector2 s = size();
@@ -105,16 +105,24 @@ void Canvas::Layout() {
             centre = cam->position();
         }
         Vector2 ps = t.parent() ? t.parent()->lossyScale() : Vector2{1, 1};
-        t.SetPosition(centre);
-        t.SetRotation(0.f);
-        t.SetLocalScale({ps.x != 0 ? unit / ps.x : unit, ps.y != 0 ? unit / ps.y : unit});
+        const Vector2 scale{ps.x != 0 ? unit / ps.x : unit, ps.y != 0 ? unit / ps.y : unit};
+        // Written only when they differ: a write counts as an interface change.
+        if (t.position() != centre) t.SetPosition(centre);
+        if (t.rotation() != 0.f) t.SetRotation(0.f);
+        if (t.localScale() != scale) t.SetLocalScale(scale);
     }
+    // Every change that moves a rectangle (a setter, a move through the transform, an
+    // element added, shown again or given another parent) advances the interface clock;
+    // with the clock where the last layout left it, the layout would write nothing.
+    if (onlyChanged && laidOut_ && laidOutAt_ == Transform::interfaceClock()) return;
     SyncTree(transform(), rect_->rect());
+    laidOutAt_ = Transform::interfaceClock();
+    laidOut_ = true;
 }
 
 void Canvas::ForceUpdateCanvases() {
     for (Canvas* c : Renderer::canvases())
-        if (c->isRootCanvas()) c->Layout();
+        if (c->isRootCanvas()) c->Layout(true);
 }
 
 }  // namespace engine

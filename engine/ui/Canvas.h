@@ -30,6 +30,9 @@ enum class RenderMode {
 
 class Canvas : public Behaviour {
 public:
+    static constexpr std::uint32_t kKind = kind::kCanvas;
+    std::uint32_t kinds() const override { return kKind; }
+
     Canvas();
     ~Canvas() override;
 
@@ -62,8 +65,10 @@ public:
 
     /// Lays out every canvas now (positions of interface elements become current).
     static void ForceUpdateCanvases();
-    /// Lays out this canvas: its own placement and then every rectangle below it.
-    void Layout();
+    /// Lays out this canvas: its own placement and then every rectangle below it
+    /// (with `onlyChanged`, the rectangles only when an interface element changed since
+    /// its last layout).
+    void Layout(bool onlyChanged = false);
 
     void Awake() override;
     void OnEnable() override;
@@ -74,6 +79,8 @@ private:
     int layer_ = 0;
     std::uint64_t serial_;
     bool listed_ = false;
+    std::uint64_t laidOutAt_ = 0;  // the interface clock after the last layout
+    bool laidOut_ = false;
 };
 
 }  // namespace engine

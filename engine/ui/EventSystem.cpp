@@ -19,6 +19,7 @@ Graphic* HitTree(GameObject& object, Vector2 p) {
     const auto& children = object.transform.children();
     for (std::size_t i = children.size(); i-- > 0;)
         if (Graphic* hit = HitTree(children[i]->gameObject(), p)) return hit;
+    if (!object.hasKind(kind::kGraphic)) return nullptr;
     const auto& comps = object.components();
     for (std::size_t i = comps.size(); i-- > 0;)
         if (auto* g = dynamic_cast<Graphic*>(comps[i].get());

@@ -9,6 +9,9 @@ namespace engine {
 
 class FadeGroup : public Behaviour, public IAlphaTarget {
 public:
+    static constexpr std::uint32_t kKind = kind::kFadeGroup;
+    std::uint32_t kinds() const override { return kKind; }
+
     float alpha = 1.f;
     /// Buttons below react to clicks only when true.
     bool interactable = true;

@@ -14,6 +14,9 @@ class Texture;
 
 class Graphic : public Behaviour {
 public:
+    static constexpr std::uint32_t kKind = kind::kGraphic;
+    std::uint32_t kinds() const override { return kKind; }
+
     Color color = Color::White();
     /// Whether the pointer can hit this element (and so block what lies below).
     bool raycastTarget = true;

@@ -15,6 +15,7 @@ RectTransform& RectTransform::Of(GameObject& object) {
 }
 
 void RectTransform::Awake() {
+    transform().MarkInterface();
     written_ = transform().localPosition();
     hasWritten_ = false;
     if (!gameObject().rectTransform_) {

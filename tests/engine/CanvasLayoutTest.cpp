@@ -124,6 +124,42 @@ TEST_F(CanvasLayoutTest, MovingTheTransformMovesTheAnchoredPosition) {
     EXPECT_EQ(r.transform().localPosition(), (Vector2{0, 0}));
 }
 
+// The layout has nothing to do on ticks where no element changed; every kind of change
+// must still reach it: a move after quiet ticks, a move made while hidden and taken up
+// when shown again, an element added later, a screen of another size.
+TEST_F(CanvasLayoutTest, ChangesAfterQuietTicksAndWhileHiddenAreLaidOut) {
+    RectTransform& panel = Child("panel");
+    panel.Place({0.5f, 0.5f}, {}, {400, 400});
+    RectTransform& badge = Child("badge", &panel.transform());
+    badge.Place({1, 1}, {-20, -20}, {40, 40});
+    host.Step(5);
+
+    badge.transform().SetLocalPosition(badge.transform().localPosition() + Vector2{-30, 0});
+    host.Step();
+    EXPECT_EQ(badge.anchoredPosition(), (Vector2{-50, -20})) << "a move after quiet ticks";
+
+    panel.gameObject().SetActive(false);
+    host.Step(2);
+    badge.transform().SetLocalPosition(badge.transform().localPosition() + Vector2{0, -10});
+    host.Step(2);
+    panel.gameObject().SetActive(true);
+    host.Step();
+    EXPECT_EQ(badge.anchoredPosition(), (Vector2{-50, -30})) << "a move made while hidden";
+
+    host.Step(3);
+    RectTransform& late = Child("late", &panel.transform());
+    late.transform().SetLocalPosition({7, 7});  // before its first layout: not read
+    host.Step();
+    EXPECT_EQ(late.transform().localPosition(), (Vector2{0, 0}))
+        << "an element added after quiet ticks sits at its anchored position";
+
+    host.Step(3);
+    Screen::SetSize(1080, 1920);
+    host.Step();
+    EXPECT_NEAR(badge.screenRect().center().x, (375 + 200 - 50) * 1.44f, 1e-2f)
+        << "a screen of another size";
+}
+
 TEST_F(CanvasLayoutTest, TweensMoveAnchoredPositionsAndTransformMovesAlike) {
     RectTransform& banner = Child("banner");
     banner.Place({0, 1}, {0, -225}, {300, 100});
