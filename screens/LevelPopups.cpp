@@ -242,6 +242,7 @@ void BuildLevelPopups(engine::Scene& scene, UIPopupController& controller) {
     canvas->SetSortingLayer("UI");
     canvas->sortingOrder = kCanvasOrder;
     canvas->holdsPointer = true;
+    controller.popupLayer = root;
     BuildDimmer(root->transform, controller);
     engine::RectTransform& safe = AddNode(root->transform, "SafeArea", {0.5f, 0.5f}, {}, {});
     safe.gameObject().AddComponent<engine::SafeArea>();

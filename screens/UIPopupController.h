@@ -140,11 +140,19 @@ public:
     /// popup opens and play waits.
     void PauseLevel();
 
+    /// The popup layer (its canvas object), whose pictures are painted ahead.
+    engine::GameObject* popupLayer = nullptr;
+    /// How long after the level opens the popups' pictures start being painted ahead
+    /// (real seconds: after the first frames, long before the first popup can open).
+    static constexpr float kPaintAheadAfter = 1.f;
+
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
 private:
+    engine::Routine PaintAheadRoutine();
     engine::Routine WarningRoutine();
     engine::Routine StartGameRoutine();
     void ApplyMapBoosters();

@@ -8,8 +8,10 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 namespace {
@@ -33,9 +35,10 @@ void Erase(std::vector<T*>& v, T* x) {
 // The graphics under `object` that draw, in hierarchy order.
 void CollectTree(GameObject& object, std::vector<Graphic*>& out) {
     if (!object.activeInHierarchy()) return;
-    for (auto& c : object.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled())
-            out.push_back(g);
+    if (object.hasKind(kind::kGraphic))
+        for (auto& c : object.components())
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled())
+                out.push_back(g);
     const auto& children = object.transform.children();
     for (std::size_t i = 0; i < children.size(); ++i) CollectTree(children[i]->gameObject(), out);
 }
@@ -45,6 +48,30 @@ void CollectTree(GameObject& object, std::vector<Graphic*>& out) {
 std::uint64_t Renderer::NextSerial() {
     static std::uint64_t next = 1;
     return next++;
+}
+
+Renderer::~Renderer() {
+    TextureCache::Main().StopPaintingAhead();
+}
+
+void Renderer::CollectPictures(const GameObject& root, std::vector<const Texture*>& out) {
+    for (auto& c : root.components()) {
+        if (auto* d = dynamic_cast<const WorldDrawable*>(c.get()))
+            d->CollectPictures(out);
+        else if (auto* g = dynamic_cast<const Graphic*>(c.get()))
+            if (const Texture* t = g->drawnTexture()) out.push_back(t);
+    }
+    for (const Transform* child : root.transform.children())
+        CollectPictures(child->gameObject(), out);
+}
+
+void Renderer::PaintAhead(const GameObject& root) {
+    Runtime* rt = Runtime::TryCurrent();
+    const Renderer* renderer = rt ? rt->GetModule<Renderer>() : nullptr;
+    if (!renderer || !renderer->target()) return;
+    std::vector<const Texture*> pictures;
+    CollectPictures(root, pictures);
+    TextureCache::Main().PaintAhead(pictures);
 }
 
 Renderer& Renderer::Ensure() {

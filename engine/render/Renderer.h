@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class GameObject;
 class RenderTarget;
 class WorldDrawable;
 class Canvas;
@@ -23,6 +24,9 @@ class Texture;
 class Renderer : public RuntimeModule {
 public:
     explicit Renderer(RenderTarget* target = nullptr) : target_(target) {}
+    /// Stops the painting ahead of the main texture cache: its recipes may use what the
+    /// run frees after the renderer.
+    ~Renderer() override;
     /// The renderer of the current runtime, added (without a target) if missing.
     static Renderer& Ensure();
 
@@ -48,6 +52,14 @@ public:
     static const std::vector<WorldDrawable*>& drawables();
     /// Creation order shared by everything drawn.
     static std::uint64_t NextSerial();
+
+    /// Every picture that the sprites, skeletons and interface graphics of `root` and
+    /// of everything below it may show, hidden ones included.
+    static void CollectPictures(const GameObject& root, std::vector<const Texture*>& out);
+    /// Has the pictures of `root` (a popup built hidden) painted ahead of their first
+    /// showing, on a thread of the main texture cache. Only a renderer that draws (a
+    /// window or offscreen) does: a run that draws nothing paints nothing.
+    static void PaintAhead(const GameObject& root);
 
 private:
     struct Item {

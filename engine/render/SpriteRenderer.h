@@ -2,6 +2,8 @@
 // with an order; the world is drawn sorted by (layer, order, creation).
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +36,11 @@ public:
     virtual void Draw(class RenderContext& ctx) = 0;
     /// The picture Draw shows, if any, so that the renderer can have it painted first.
     virtual const Texture* drawnTexture() const { return nullptr; }
+    /// Every picture it may show (what `drawnTexture` shows, by default), for painting
+    /// ahead of its first showing.
+    virtual void CollectPictures(std::vector<const Texture*>& out) const {
+        if (const Texture* t = drawnTexture()) out.push_back(t);
+    }
 
 private:
     int layer_ = 0;

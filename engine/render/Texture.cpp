@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -175,6 +177,79 @@ void Texture::Clear(Color32 fill) {
     ++version_;
 }
 
+// The thread that paints pictures ahead of their first showing, started on first use.
+struct TextureCache::Ahead {
+    std::mutex mutex;
+    std::condition_variable wake;  // work queued, or the end
+    std::condition_variable idle;  // a picture finished
+    std::deque<const Texture*> queue;
+    const Texture* current = nullptr;
+    bool stop = false;
+    std::thread thread;
+
+    void Work() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stop || !queue.empty(); });
+            if (stop) return;
+            current = queue.front();
+            queue.pop_front();
+            lock.unlock();
+            current->Paint();
+            lock.lock();
+            current = nullptr;
+            idle.notify_all();
+        }
+    }
+    // Takes `t` off the queue and waits until it is not being painted.
+    void Forget(const Texture* t) {
+        std::unique_lock lock(mutex);
+        queue.erase(std::remove(queue.begin(), queue.end(), t), queue.end());
+        idle.wait(lock, [&] { return current != t; });
+    }
+};
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() {
+    StopPaintingAhead();
+}
+
+void TextureCache::StopPaintingAhead() {
+    if (!ahead_) return;
+    {
+        std::lock_guard lock(ahead_->mutex);
+        ahead_->stop = true;
+        ahead_->queue.clear();
+    }
+    ahead_->wake.notify_all();
+    if (ahead_->thread.joinable()) ahead_->thread.join();
+    ahead_.reset();
+}
+
+void TextureCache::PaintAhead(std::span<const Texture* const> textures) {
+    std::vector<const Texture*> todo;
+    for (const Texture* t : textures)
+        if (t && !t->painted() && std::find(todo.begin(), todo.end(), t) == todo.end())
+            todo.push_back(t);
+    if (todo.empty()) return;
+    if (!ahead_) ahead_ = std::make_unique<Ahead>();
+    {
+        std::lock_guard lock(ahead_->mutex);
+        for (const Texture* t : todo)
+            if (std::find(ahead_->queue.begin(), ahead_->queue.end(), t) == ahead_->queue.end())
+                ahead_->queue.push_back(t);
+        if (!ahead_->thread.joinable()) ahead_->thread = std::thread([a = ahead_.get()] { a->Work(); });
+    }
+    ahead_->wake.notify_one();
+}
+
+std::size_t TextureCache::aheadPending() const {
+    if (!ahead_) return 0;
+    std::lock_guard lock(ahead_->mutex);
+    return ahead_->queue.size() + (ahead_->current ? 1 : 0);
+}
+
 TextureCache& TextureCache::Main() {
     static TextureCache cache;
     return cache;
@@ -197,6 +272,8 @@ Texture* TextureCache::Register(std::string name, TextureRecipe recipe) {
 Texture* TextureCache::Add(std::string name, Texture texture) {
     texture.name = name;
     if (Texture* known = Find(name)) {
+        // Not while the thread that paints ahead holds it.
+        if (ahead_) ahead_->Forget(known);
         *known = std::move(texture);
         return known;
     }

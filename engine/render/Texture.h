@@ -111,6 +111,12 @@ struct TextureEvents {
 /// as long as the cache (sprites keep pointers to them).
 class TextureCache {
 public:
+    TextureCache();
+    /// Waits for the picture being painted ahead, if any (the rest are dropped).
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
     /// The cache of the running game.
     static TextureCache& Main();
 
@@ -132,8 +138,19 @@ public:
     std::size_t pixelCount() const;
     /// Paints every picture not painted yet, on all cores.
     void PaintAll();
+    /// Paints these pictures of the cache one after another on a thread of its own, for
+    /// what a scene will show later (a popup's art): the frame that first shows one finds
+    /// it painted, or waits only for the rest of its painting. Painted ones are skipped.
+    void PaintAhead(std::span<const Texture* const> textures);
+    /// Pictures handed to PaintAhead and not painted yet.
+    std::size_t aheadPending() const;
+    /// Drops the pictures still to be painted ahead and waits for the one being painted
+    /// (the renderer's end calls it, before the run's other parts are gone).
+    void StopPaintingAhead();
 
 private:
+    struct Ahead;
+    std::unique_ptr<Ahead> ahead_;
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {

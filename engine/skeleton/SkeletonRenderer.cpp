@@ -19,6 +19,20 @@ const Texture* SkeletonRenderer::TextureOf(const std::string* name) {
     return texture;
 }
 
+void SkeletonRenderer::CollectPictures(std::vector<const Texture*>& out) const {
+    const SkeletonAnimation* animation =
+        animation_ ? animation_ : gameObject().GetComponent<SkeletonAnimation>();
+    if (!animation || !animation->valid()) return;
+    const SkeletonData& data = animation->skeleton().data();
+    auto add = [&](const Attachment& a) {
+        if (a.texture.empty()) return;
+        if (const Texture* t = TextureCache::Main().Find(a.texture)) out.push_back(t);
+    };
+    for (const SlotData& slot : data.slots) add(slot.attachment);
+    for (const Skin& skin : data.skins)
+        for (const Skin::Entry& entry : skin.entries) add(entry.attachment);
+}
+
 void SkeletonRenderer::Draw(RenderContext& ctx) {
     if (!animation_) animation_ = gameObject().GetComponent<SkeletonAnimation>();
     if (!animation_ || !animation_->valid() || animation_->alpha() <= 0.f) return;

@@ -19,6 +19,8 @@ class SkeletonRenderer : public WorldDrawable {
 public:
     void Awake() override;
     void Draw(RenderContext& ctx) override;
+    /// The pictures of every attachment of its skeleton, skins included.
+    void CollectPictures(std::vector<const Texture*>& out) const override;
 
 private:
     const Texture* TextureOf(const std::string* name);

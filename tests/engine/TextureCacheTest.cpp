@@ -1,10 +1,13 @@
 // Pictures made on first use: a registered picture has its size at once and its pixels
 // from the first read, painting all together gives the pixels of painting one by one,
-// pointers stay valid, and the renderer paints what it is about to draw and nothing else.
+// pointers stay valid, the renderer paints what it is about to draw and nothing else,
+// and pictures painted ahead (a hidden popup's) are painted once, on a thread of their
+// own, only by a renderer that draws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +18,8 @@
 #include "engine/procedural/Painter.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonRenderer.h"
 #include "engine/ui/Canvas.h"
 
 namespace {
@@ -297,6 +302,26 @@ TEST(TextureCacheRendererTest, AFramePaintsItsNewPicturesBeforeItDrawsAny) {
     Screen::Reset();
 }
 
+TEST(TextureCacheHeadlessTest, ARunThatDrawsNothingPaintsNothingAhead) {
+    std::atomic<int> runs{0};
+    const Texture* t =
+        TextureCache::Main().Register("not_painted_ahead", Counted(8, 8, {}, runs));
+    Runtime runtime;
+    HeadlessHost host(runtime);
+    runtime.sceneManager().Register("Level", [t](Scene& scene) {
+        auto* popup = scene.CreateObject("Popup");
+        scene.CreateObject("Sprite", &popup->transform)->AddComponent<SpriteRenderer>()->sprite =
+            Sprite(t);
+        popup->SetActive(false);
+    });
+    runtime.sceneManager().LoadScene("Level");
+    host.Step();
+    Renderer::PaintAhead(*runtime.sceneManager().GetActiveScene()->Find("Popup"));
+    EXPECT_EQ(TextureCache::Main().aheadPending(), 0u);
+    host.Step(5);
+    EXPECT_EQ(runs, 0);
+}
+
 TEST(TextureCacheHeadlessTest, AHostWithoutPixelsPaintsNothing) {
     TextureCache cache;
     std::atomic<int> runs{0};
@@ -313,6 +338,108 @@ TEST(TextureCacheHeadlessTest, AHostWithoutPixelsPaintsNothing) {
     EXPECT_EQ(runs, 0);
     EXPECT_FALSE(t->painted());
     EXPECT_EQ(cache.paintedCount(), 0u);
+}
+
+/// Waits (without limit on a healthy machine, ten seconds at most) for the pictures
+/// painted ahead.
+void WaitForAhead(const TextureCache& cache) {
+    for (int i = 0; i < 10000 && cache.aheadPending() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(cache.aheadPending(), 0u);
+}
+
+TEST(TextureCacheAheadTest, PicturesPaintedAheadArePaintedOnceOffTheCallersThread) {
+    TextureCache cache;
+    std::atomic<int> runs{0};
+    std::vector<std::thread::id> painters(4);
+    std::vector<const Texture*> pictures;
+    for (int i = 0; i < 4; ++i) {
+        const Color32 fill{static_cast<std::uint8_t>(40 * i), 0, 0, 255};
+        pictures.push_back(cache.Register(
+            "ahead" + std::to_string(i),
+            {32, 32, [&runs, &painters, i, fill](Texture& t) {
+                 ++runs;
+                 painters[static_cast<std::size_t>(i)] = std::this_thread::get_id();
+                 for (Color32& p : t.mutablePixels()) p = fill;
+             }}));
+    }
+    pictures[3]->pixels();  // painted already: skipped
+    std::vector<const Texture*> asked = pictures;
+    asked.push_back(pictures[0]);  // asked twice: painted once
+    asked.push_back(nullptr);
+    cache.PaintAhead(asked);
+    WaitForAhead(cache);
+    EXPECT_EQ(runs, 4);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(pictures[static_cast<std::size_t>(i)]->painted());
+        EXPECT_NE(painters[static_cast<std::size_t>(i)], std::this_thread::get_id()) << i;
+        EXPECT_EQ(pictures[static_cast<std::size_t>(i)]->pixels()[0].r, 40 * i);
+    }
+    EXPECT_EQ(runs, 4) << "reading a picture painted ahead paints nothing";
+}
+
+TEST(TextureCacheAheadTest, APictureReplacedWhileItIsPaintedAheadKeepsTheNewPixels) {
+    TextureCache cache;
+    std::atomic<bool> started{false};
+    const Texture* slow = cache.Register("slow", {64, 64, [&started](Texture& t) {
+                                                      started = true;
+                                                      std::this_thread::sleep_for(
+                                                          std::chrono::milliseconds(30));
+                                                      for (Color32& p : t.mutablePixels())
+                                                          p = {255, 0, 0, 255};
+                                                  }});
+    std::atomic<int> laterRuns{0};
+    const Texture* later = cache.Register("later", Counted(8, 8, {}, laterRuns));
+    const Texture* both[] = {slow, later};
+    cache.PaintAhead(both);
+    while (!started) std::this_thread::yield();
+    Texture* replaced = cache.Add("slow", Texture(64, 64, {0, 0, 255, 255}));
+    EXPECT_EQ(replaced, slow) << "the name keeps its picture";
+    WaitForAhead(cache);
+    EXPECT_EQ(slow->pixels()[0].b, 255) << "the new pixels, not the recipe's";
+    EXPECT_EQ(slow->pixels()[0].r, 0);
+    EXPECT_TRUE(later->painted());
+}
+
+TEST_F(OffscreenTest, PaintingAheadCoversTheHiddenSpritesImagesAndSkeletonParts) {
+    TextureCache& cache = TextureCache::Main();
+    std::atomic<int> runs{0};
+    auto picture = [&](const char* name) {
+        return cache.Register(std::string("painted_ahead_") + name, Counted(8, 8, {}, runs));
+    };
+    const Texture* sprite = picture("sprite");
+    const Texture* image = picture("image");
+    const Texture* part = picture("part");
+    const Texture* skinPart = picture("skin_part");
+    const Texture* elsewhere = picture("elsewhere");
+
+    auto* popup = scene().CreateObject("Popup");
+    auto* sr = scene().CreateObject("Sprite", &popup->transform)->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite(sprite);
+    auto* canvas = scene().CreateObject("Canvas", &popup->transform);
+    canvas->AddComponent<Canvas>();
+    scene().CreateObject("Image", &canvas->transform)->AddComponent<Image>()->sprite = Sprite(image);
+    auto data = std::make_shared<SkeletonData>("figure");
+    data->AddBone("root", -1);
+    data->AddSlot("body", 0, Attachment{"painted_ahead_part"});
+    data->skins.push_back({"gold", {{"body", Attachment{"painted_ahead_skin_part"}}}});
+    auto* figure = scene().CreateObject("Figure", &popup->transform);
+    figure->AddComponent<SkeletonAnimation>(data);
+    figure->AddComponent<SkeletonRenderer>();
+    scene().CreateObject("Elsewhere")->AddComponent<SpriteRenderer>()->sprite = Sprite(elsewhere);
+    popup->SetActive(false);
+
+    std::vector<const Texture*> collected;
+    Renderer::CollectPictures(*popup, collected);
+    for (const Texture* t : {sprite, image, part, skinPart})
+        EXPECT_NE(std::find(collected.begin(), collected.end(), t), collected.end()) << t->name;
+    EXPECT_EQ(std::find(collected.begin(), collected.end(), elsewhere), collected.end());
+
+    EXPECT_FALSE(part->painted());
+    Renderer::PaintAhead(*popup);
+    WaitForAhead(cache);
+    for (const Texture* t : {sprite, image, part, skinPart}) EXPECT_TRUE(t->painted()) << t->name;
+    EXPECT_EQ(runs, 4);
 }
 
 }  // namespace
