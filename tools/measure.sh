@@ -3,8 +3,10 @@
 # README, measured side by side in one run (release build by default).
 #   first frame   whole process up to the first frame that shows the board (tick 3 of
 #                 an offscreen screenshot), 20 runs, min / median / max
-#   --simulate    game seconds per second of CPU of a 26-shot run, whole process, 10
+#   --simulate    game seconds per second of CPU of a 26-shot run, whole process, 20
 #                 runs (CPU min / median / max, and the speed from the least to the most)
+# The machine's load average is printed before and after: on a machine shared with
+# other work the CPU time of a run grows with the load.
 #   memory        peak resident set of a 30-tick screenshot and of that simulation
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,7 +42,7 @@ import os, sys
 game, level, binary, shots = float(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 cpu = []
 null = os.open(os.devnull, os.O_WRONLY)
-for _ in range(10):  # user + system CPU of each run, to the microsecond
+for _ in range(20):  # user + system CPU of each run, to the microsecond
     # Spawned, not forked: the copy of this Python process a fork makes would be counted
     # as the run's own CPU.
     pid = os.posix_spawn(binary, [binary, '--simulate', '--level', level, '--seed', '3',
@@ -52,7 +54,7 @@ for _ in range(10):  # user + system CPU of each run, to the microsecond
 cpu.sort()
 x = [game / c for c in cpu]
 print('--simulate, level %s: %.1f s of game in %.0f / %.0f / %.0f ms of CPU: %dx / %dx / %dx real time'
-      % (level, game, cpu[0] * 1000, cpu[5] * 1000, cpu[-1] * 1000, x[-1], x[5], x[0]))
+      % (level, game, cpu[0] * 1000, cpu[10] * 1000, cpu[-1] * 1000, x[-1], x[10], x[0]))
 PY
 }
 
@@ -63,6 +65,9 @@ peak() {  # peak LABEL ARGS...
     echo "peak memory, $label: $(( $(tail -1 "$data/peak") / 1024 )) MB"
 }
 
+load() { echo "load average ($1): $(cut -d' ' -f1-3 /proc/loadavg)"; }
+
+load "before"
 startup "plain start (loading screen)" --screenshot "$data/s.png" --frames 1
 startup "level 1" --screenshot "$data/s.png" --level 1 --frames 3
 startup "level 25" --screenshot "$data/s.png" --level 25 --frames 3
@@ -73,3 +78,4 @@ peak "--simulate on level 25" --simulate --level 25 --seed 3 --shots "$shots"
 python3 -c "print('[' + ','.join(['{\"angle\": -20}'] * 1000000) + ']')" >"$data/million.json"
 s=$(ms); "$bin" --simulate --level 1 --shots-file "$data/million.json" >/dev/null 2>&1 || true
 echo "a million-shot file: refused in $(( $(ms) - s )) ms"
+load "after"
