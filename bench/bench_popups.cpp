@@ -1,6 +1,7 @@
-// The level popups' pictures: what painting them costs (what painting them ahead takes
-// off the frames that first show them), and the worst frame of the win popup's first
-// second on the offscreen backend once they were painted ahead.
+// The popups' pictures: what painting the level popups' costs (what painting them ahead
+// takes off the frames that first show them), and, on the offscreen backend, the worst
+// frame of the win popup's first second once they were painted ahead, and of the map's
+// level popup opened a second and a half after the map.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,12 +12,15 @@
 #include "base/PlayerData.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/OffscreenHost.h"
+#include "engine/prefs/PrefStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Runtime.h"
+#include "scenes/FlowScenes.h"
 #include "scenes/MainGameScene.h"
 #include "screens/PopupArt.h"
 #include "screens/UIPopupController.h"
+#include "screens/UISelectLevelController.h"
 
 namespace {
 
@@ -66,4 +70,41 @@ void BM_WinPopupFirstSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_WinPopupFirstSecond)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The map at level 1, its first 1.5 s, then the level popup of level 3: the longest draw
+// of the popup's first second against the longest of the half second before it.
+void BM_MapLevelPopupFirstSecond(benchmark::State& state) {
+    for (auto _ : state) {
+        engine::PrefStore prefs{":memory:"};
+        engine::PrefStore::SetDefault(&prefs);
+        {
+            engine::Runtime runtime;
+            engine::OffscreenHost host(runtime, 450, 800);
+            runtime.sceneManager().Register(base::GameManager::SCENE_SELECTMAP,
+                                            [](engine::Scene& s) { scenes::BuildSelectLevelScene(s); });
+            runtime.sceneManager().LoadScene(base::GameManager::SCENE_SELECTMAP);
+            auto* renderer = runtime.GetModule<engine::Renderer>();
+            float before = 0.f, worst = 0.f;
+            for (int i = 0; i < 90; ++i) {
+                host.Step();
+                if (i >= 60) before = std::max(before, renderer ? renderer->lastDrawMs() : 0.f);
+            }
+            screens::UISelectLevelController* map = screens::UISelectLevelController::Instance;
+            if (!map) {
+                state.SkipWithError("the map has no interface");
+                break;
+            }
+            map->ShowPopupSelectLevel(3, true);
+            for (int i = 0; i < 60; ++i) {
+                host.Step();
+                worst = std::max(worst, renderer ? renderer->lastDrawMs() : 0.f);
+            }
+            state.counters["before_ms"] = before;
+            state.counters["worst_draw_ms"] = worst;
+        }
+        engine::PrefStore::SetDefault(nullptr);
+    }
+}
+BENCHMARK(BM_MapLevelPopupFirstSecond)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
+

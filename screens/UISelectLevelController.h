@@ -107,11 +107,19 @@ public:
     /// A gift is on show in the level popup.
     bool GiftShown() const;
 
+    /// The popups (their holder), whose pictures are painted ahead.
+    engine::GameObject* popupLayer = nullptr;
+    /// How long after the map opens the popups' pictures start being painted ahead (real
+    /// seconds: after its first frames; the level popup may open soon after).
+    static constexpr float kPaintAheadAfter = 0.25f;
+
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
     void Update() override;
 
 private:
+    engine::Routine PaintAheadRoutine();
     void FadeInDimmer();
     void FadeOutDimmer();
     void Slide(engine::RectTransform& popup, engine::Vector2 to, float time, bool in);

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HudFixture.h"
 #include "engine/core/Time.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/GameObject.h"
@@ -205,6 +209,50 @@ TEST_F(FireworkTest, BurstFollowsGameTime) {
     const int hidden = HiddenAt(Burst(*firework, 3.f));
     engine::Time::SetTimeScale(scale);
     EXPECT_NEAR(hidden, Ticks(2.f * PopupArt::kFireworkSeconds), 2);
+}
+
+/// A drawing target that keeps nothing: the renderer draws and paints as on a screen.
+class BlankTarget : public engine::RenderTarget {
+public:
+    int width() const override { return 450; }
+    int height() const override { return 800; }
+    void Begin(engine::Color) override {}
+    void DrawRect(const engine::Texture*, engine::Rect, engine::Rect, engine::Color, bool,
+                  bool) override {}
+    void DrawRectRotated(const engine::Texture*, engine::Rect, engine::Rect, float, engine::Color,
+                         bool, bool) override {}
+    void DrawTriangles(const engine::Texture*, const engine::RenderVertex*, int, const int*,
+                       int) override {}
+    void End() override {}
+};
+
+// The popups are built hidden; a run that draws has their pictures painted ahead from a
+// second after the level opens, before any of them shows.
+TEST_F(HudTest, ThePopupsPicturesArePaintedAheadBeforeAnyOfThemShows) {
+    BlankTarget target;
+    auto* renderer = scene.runtime().GetModule<engine::Renderer>();
+    if (renderer)
+        renderer->SetTarget(&target);
+    else
+        scene.runtime().AddModule<engine::Renderer>(&target);
+    Open(Level("type_4", 3));
+    ASSERT_NE(popups(), nullptr);
+    ASSERT_NE(popups()->popupLayer, nullptr);
+    std::vector<const engine::Texture*> pictures;
+    engine::Renderer::CollectPictures(*popups()->popupLayer, pictures);
+    const auto banner = PopupArt::WinBanner();
+    for (const engine::SlotData& slot : banner->slots) {
+        if (slot.attachment.texture.empty()) continue;
+        const engine::Texture* t = engine::TextureCache::Main().Find(slot.attachment.texture);
+        ASSERT_NE(t, nullptr) << slot.name;
+        EXPECT_NE(std::find(pictures.begin(), pictures.end(), t), pictures.end()) << slot.name;
+    }
+    Seconds(screens::UIPopupController::kPaintAheadAfter + 0.25f);
+    for (int i = 0; i < 10000 && engine::TextureCache::Main().aheadPending() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(popups()->ShownPopup(), screens::PopupType::None) << "no popup was shown";
+    for (const engine::Texture* t : pictures) EXPECT_TRUE(t->painted()) << t->name;
+    if (renderer) renderer->SetTarget(nullptr);
 }
 
 }  // namespace
