@@ -8,6 +8,7 @@
 #include "services/config/RemoteConfigHelper.h"
 #include "services/config/SharedRemoteConfigController.h"
 #include "services/kernel/EventOutlets.h"
+#include "services/kernel/FireBaseController.h"
 #include "services/kernel/Kernel.h"
 #include "services/kernel/PlayerPrefString.h"
 #include "services/kernel/ServiceLog.h"
@@ -175,13 +176,12 @@ void AdsInstanceAdmob::SetupAction(int index, IntAction* onInitialized,
 
 engine::Routine AdsInstanceAdmob::NetworkWait() {
     double waited = 0.0;
-    while (!(dependencyStatusAvailable && dependencyStatusAvailable()) &&
-           waited < kDependencyWaitSeconds) {
+    while (!FireBaseController::DependencyStatusAvailable && waited < kDependencyWaitSeconds) {
         co_await engine::NextFrame{};
         waited += engine::Time::deltaTime();
     }
     co_await engine::WaitUntil{[this] { return ConsentReady(); }};
-    StartNetwork(dependencyStatusAvailable && dependencyStatusAvailable());
+    StartNetwork(FireBaseController::DependencyStatusAvailable);
 }
 
 void AdsInstanceAdmob::StartNetwork(bool logFireBaseInitFinish) {

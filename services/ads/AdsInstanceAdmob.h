@@ -59,8 +59,6 @@ public:
     ~AdsInstanceAdmob() override;
 
     AdmobSettings settings;
-    /// Whether the analytics backend has its dependencies; unset counts as not yet.
-    std::function<bool()> dependencyStatusAvailable;
 
     std::string Name() const override { return "AdsInstanceAdmob"; }
     void SetupAction(int index, IntAction* onInitialized, BooleanAction* onVideoAdsLoaded,

@@ -2,6 +2,7 @@
 // loads, the unit identifier it asks for, the app-open advertisement standing in for
 // an interstitial, and the revenue of paid impressions.
 #include "AdsTestSupport.h"
+#include "engine/core/Time.h"
 #include "services/config/SharedRemoteConfigController.h"
 
 namespace {
@@ -154,5 +155,33 @@ TEST(AdsRevenueTest, PaidImpressionsCarryTheirPlacementExceptRewarded) {
     EXPECT_NE(paid[0].parameters.find("\"ad_value\":12000"), std::string::npos)
         << paid[0].parameters;
 }
+
+// The network starts once the analytics backend has its dependencies, or once 3 s of game
+// time have passed without them, and the consent is settled.
+struct StartCase {
+    const char* name;
+    sdk::DependencyStatus dependencies;
+    bool beforeTheWaitEnds;
+};
+
+class AdsNetworkStartTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(AdsNetworkStartTest, TheNetworkWaitsForTheBackendsDependenciesAtMostThreeSeconds) {
+    ServiceSettings settings = QuickSettings();
+    settings.firebase.dependencyStatus = GetParam().dependencies;
+    settings.firebase.dependencyCheckSeconds = 0.0;
+    AdsRun run(settings);
+    run.AnswerConsent(true);
+    run.StepUntil([&] { return run.admob().networkStarted(); });
+    EXPECT_EQ(engine::Time::time() < AdsInstanceAdmob::kDependencyWaitSeconds,
+              GetParam().beforeTheWaitEnds)
+        << "started at " << engine::Time::time() << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backend, AdsNetworkStartTest,
+    ::testing::Values(StartCase{"Ready", sdk::DependencyStatus::Available, true},
+                      StartCase{"Unavailable", sdk::DependencyStatus::UnavailableOther, false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
