@@ -15,6 +15,7 @@ using engine::Vector2;
 using paint::WithAlpha;
 
 constexpr float S = HudArt::kDensity;
+constexpr auto Px = HudArt::Px;
 
 constexpr Color kGoldLight{1.f, 0.92f, 0.55f, 1.f};
 constexpr Color kGold{0.98f, 0.76f, 0.25f, 1.f};
@@ -22,10 +23,6 @@ constexpr Color kGoldDark{0.78f, 0.45f, 0.08f, 1.f};
 constexpr Color kPurpleTop{0.38f, 0.29f, 0.75f, 1.f};
 constexpr Color kPurpleBottom{0.19f, 0.13f, 0.46f, 1.f};
 constexpr Color kPurpleDeep{0.10f, 0.07f, 0.25f, 1.f};
-
-int Px(float referencePixels) {
-    return static_cast<int>(referencePixels * S + 0.5f);
-}
 
 // Hangs from the top edge: the upper corners lie above the texture, so only the
 // lower ones show; a soft shadow runs below.

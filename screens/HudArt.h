@@ -19,6 +19,10 @@ namespace screens {
 struct HudArt {
     /// Texture pixels per reference pixel of the 750-pixel layout (crisp on 1080-wide phones).
     static constexpr float kDensity = 1.5f;
+    /// Texture pixels for a length in reference pixels, rounded.
+    static constexpr int Px(float referencePixels) {
+        return static_cast<int>(referencePixels * kDensity + 0.5f);
+    }
 
     static constexpr const char* kTopPanel = "hud_top_panel";
     /// Continues the panel upwards behind a notch, side borders included.

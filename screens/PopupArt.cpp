@@ -35,6 +35,7 @@ using engine::Vector2;
 using paint::WithAlpha;
 
 constexpr float S = HudArt::kDensity;
+constexpr auto Px = HudArt::Px;
 /// Texture pixels per world unit of the figures' pictures.
 constexpr float kPpu = 128.f;
 
@@ -55,10 +56,6 @@ constexpr Color kRibbonDeep{0.40f, 0.03f, 0.10f, 1.f};
 constexpr Color kCream{1.f, 0.97f, 0.88f, 1.f};
 constexpr Color kHeartRed{0.93f, 0.17f, 0.25f, 1.f};
 constexpr Color kBadge{0.56f, 0.30f, 0.92f, 1.f};
-
-int Px(float referencePixels) {
-    return static_cast<int>(referencePixels * S + 0.5f);
-}
 
 float Smooth(float edge0, float edge1, float x) {
     const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.f, 1.f);

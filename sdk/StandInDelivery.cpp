@@ -24,7 +24,7 @@ void Poll(const std::shared_ptr<Delivery>& d) {
     }
     // Due: wait for the worker if it is slower, so that the answer comes after the
     // same ticks on every machine.
-    d->built.get();
+    if (d->built.valid()) d->built.get();
     d->deliver();
 }
 
@@ -36,9 +36,8 @@ void DeliverLater(double seconds, std::weak_ptr<void> alive, std::function<void(
     d->due = engine::Time::realtimeSinceStartup() + seconds;
     d->alive = std::move(alive);
     d->deliver = std::move(deliver);
-    d->built = std::async(std::launch::async, [work = std::move(build)] {
-        if (work) work();
-    });
+    // Most answers need nothing built: no worker for them.
+    if (build) d->built = std::async(std::launch::async, std::move(build));
     engine::CompletionQueue::Main().Post([d] { Poll(d); });
 }
 

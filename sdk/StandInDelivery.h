@@ -10,8 +10,8 @@
 
 namespace sdk {
 
-/// Runs `build` on a worker, then `deliver` on the main thread `seconds` real seconds
-/// from now, while `alive` still exists.
+/// Runs `build` (if any) on a worker, then `deliver` on the main thread `seconds` real
+/// seconds from now, while `alive` still exists.
 void DeliverLater(double seconds, std::weak_ptr<void> alive, std::function<void()> build,
                   std::function<void()> deliver);
 

@@ -184,13 +184,17 @@ engine::Routine AdsInstanceAdmob::NetworkWait() {
     StartNetwork(FireBaseController::DependencyStatusAvailable);
 }
 
-void AdsInstanceAdmob::StartNetwork(bool logFireBaseInitFinish) {
+std::vector<std::string> AdsInstanceAdmob::TestDeviceIds() const {
     std::vector<std::string> devices{"SIMULATOR"};
     devices.insert(devices.end(), settings.testDeviceIds.begin(), settings.testDeviceIds.end());
     const std::string stored = PlayerPrefString(kTestDeviceKey, "").Value();
     if (!stored.empty()) devices.push_back(stored);
+    return devices;
+}
+
+void AdsInstanceAdmob::StartNetwork(bool logFireBaseInitFinish) {
     sdk::AdNetwork& network = sdk::AdNetwork::Default();
-    network.SetTestDeviceIds(std::move(devices));
+    network.SetTestDeviceIds(TestDeviceIds());
     networkStarted_ = true;
     network.Initialize([this](const sdk::AdNetwork::StatusMap& map) {
         OnMain([this, map] { OnNetworkInitialized(map); });

@@ -119,6 +119,8 @@ private:
     bool ConsentAsked() const;
     engine::Routine NetworkWait();
     void StartNetwork(bool logFireBaseInitFinish);
+    /// "SIMULATOR", the settings' test devices and the stored one, if any.
+    std::vector<std::string> TestDeviceIds() const;
     void OnNetworkInitialized(const sdk::AdNetwork::StatusMap& status);
     void RequestFullScreen(Format format, const std::string& unit);
     void RequestBannerView(Format format, const std::string& unit);
@@ -168,7 +170,6 @@ private:
     /// A consent flow is under way (asked, not yet settled or failed).
     bool consentInFlight_ = false;
     bool networkStarted_ = false;
-    bool testIdsFilled_ = false;
     double _lastTimeFocus = 0.0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

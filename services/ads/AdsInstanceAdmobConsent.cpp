@@ -8,7 +8,6 @@
 #include "services/kernel/EventOutlets.h"
 #include "services/kernel/Kernel.h"
 #include "services/kernel/PlayerPrefInt.h"
-#include "services/kernel/PlayerPrefString.h"
 #include "services/kernel/ServiceLog.h"
 
 namespace services {
@@ -38,11 +37,7 @@ void AdsInstanceAdmob::LoadGDPR() {
     request.tagForUnderAgeOfConsent = false;
     sdk::ConsentDebugSettings& debug = request.consentDebugSettings;
     debug.debugGeography = sdk::DebugGeography::EEA;
-    debug.testDeviceHashedIds.push_back("SIMULATOR");
-    debug.testDeviceHashedIds.insert(debug.testDeviceHashedIds.end(),
-                                     settings.testDeviceIds.begin(), settings.testDeviceIds.end());
-    const std::string stored = PlayerPrefString(kTestDeviceKey, "").Value();
-    if (!stored.empty()) debug.testDeviceHashedIds.push_back(stored);
+    debug.testDeviceHashedIds = TestDeviceIds();
     ServiceLog::Debug(LogType::Ads, " ConsentInformation.Update");
     sdk::ConsentPlatform::Default().Update(request, [this](std::optional<sdk::FormError> error) {
         OnMain([this, error] { OnConsentInfoUpdated(error); });
