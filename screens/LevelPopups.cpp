@@ -261,6 +261,7 @@ void BuildLevelPopups(engine::Scene& scene, UIPopupController& controller) {
     for (UIPopupBase* popup : controller.uiPopupBases)
         if (popup) popup->popupCtr = &controller;
     controller.loadErrorPopup->popupCtr = &controller;
+    PaintAheadAfter(*root, UIPopupController::kPaintAheadAfter);
 }
 
 }  // namespace screens

@@ -13,7 +13,6 @@
 #include "board/ObjectInstanceManager.h"
 #include "board/pools/PoolObj.h"
 #include "engine/core/Log.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/tween/Tweens.h"
@@ -67,17 +66,6 @@ const char* UIPopupController::PopupName(PopupType type) {
 void UIPopupController::Awake() {
     Instance = this;
     if (auto* reg = board::ObjectInstanceManager::Instance) reg->popups = this;
-}
-
-void UIPopupController::Start() {
-    if (popupLayer) StartCoroutine(PaintAheadRoutine());
-}
-
-// The popups' art is painted on first showing otherwise: a frame of the win popup's
-// slide would wait for its banner and hero.
-engine::Routine UIPopupController::PaintAheadRoutine() {
-    co_await engine::WaitForSecondsRealtime{kPaintAheadAfter};
-    engine::Renderer::PaintAhead(*popupLayer);
 }
 
 void UIPopupController::OnDestroy() {

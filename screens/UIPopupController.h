@@ -147,12 +147,10 @@ public:
     static constexpr float kPaintAheadAfter = 1.f;
 
     void Awake() override;
-    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
 private:
-    engine::Routine PaintAheadRoutine();
     engine::Routine WarningRoutine();
     engine::Routine StartGameRoutine();
     void ApplyMapBoosters();

@@ -8,7 +8,6 @@
 #include "base/TG_AdManager.h"
 #include "engine/core/Random.h"
 #include "engine/procedural/Painter.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
@@ -114,6 +113,7 @@ UISelectLevelController* UISelectLevelController::Build(engine::Scene& scene) {
     engine::RectTransform& popups = AddNode(root->transform, "Popups", {0.5f, 0.5f}, {}, {});
     popups.gameObject().AddComponent<engine::SafeArea>();
     ui->popupLayer = &popups.gameObject();
+    PaintAheadAfter(popups.gameObject(), UISelectLevelController::kPaintAheadAfter);
 
     // The level popup.
     engine::RectTransform& level =
@@ -201,16 +201,6 @@ void UISelectLevelController::Awake() {
     base::GameManager::ResetVideoFlag();
     base::TG_AdManager::refillReceiver = this;
     base::EventTracking::SetScreenView("MapScene");
-}
-
-void UISelectLevelController::Start() {
-    if (popupLayer) StartCoroutine(PaintAheadRoutine());
-}
-
-// Painted on first showing otherwise: the first frame of a popup would wait for them.
-engine::Routine UISelectLevelController::PaintAheadRoutine() {
-    co_await engine::WaitForSecondsRealtime{kPaintAheadAfter};
-    engine::Renderer::PaintAhead(*popupLayer);
 }
 
 void UISelectLevelController::OnDestroy() {

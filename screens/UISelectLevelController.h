@@ -114,12 +114,10 @@ public:
     static constexpr float kPaintAheadAfter = 0.25f;
 
     void Awake() override;
-    void Start() override;
     void OnDestroy() override;
     void Update() override;
 
 private:
-    engine::Routine PaintAheadRoutine();
     void FadeInDimmer();
     void FadeOutDimmer();
     void Slide(engine::RectTransform& popup, engine::Vector2 to, float time, bool in);

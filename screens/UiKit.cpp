@@ -1,10 +1,12 @@
 #include "screens/UiKit.h"
 
 #include "base/SoundManager.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -32,6 +34,11 @@ void PlaceAtWorld(engine::RectTransform& rect, engine::Vector2 world) {
     // The pivot sits at anchoredPosition from the anchors' reference point.
     const engine::Vector2 reference = rect.pivotInParent() - rect.anchoredPosition();
     rect.SetAnchoredPosition(local - reference);
+}
+
+void PaintAheadAfter(engine::GameObject& layer, float realSeconds) {
+    engine::Tweens::DelayedCall(
+        realSeconds, [&layer] { engine::Renderer::PaintAhead(layer); }, &layer, true);
 }
 
 void SortingSnapshot::Lift(engine::GameObject& root, std::string_view layer, int order) {

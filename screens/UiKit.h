@@ -40,6 +40,10 @@ engine::Button* AddButton(engine::Transform& parent, const std::string& name, co
 /// Puts the pivot of `rect` on a world point (its canvas must have been laid out).
 void PlaceAtWorld(engine::RectTransform& rect, engine::Vector2 world);
 
+/// Has the pictures of a popup layer built hidden painted ahead, `realSeconds` from now
+/// (after the scene's first frames), so that no popup's first frame waits for them.
+void PaintAheadAfter(engine::GameObject& layer, float realSeconds);
+
 /// The sorting of every world drawable of an object tree, to put back later. Objects
 /// that fly over the interface are lifted onto its layer; given back to their pool
 /// they must draw where they drew before.
