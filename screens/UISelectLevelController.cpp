@@ -295,7 +295,7 @@ void UISelectLevelController::ShowPopupSelectLevel(int n, bool doFadeIn) {
     const bool locked = n < base::GameDefine::MAP_BOOSTER_LEVEL;
     chestLocked->SetActive(locked);
     chestButton->gameObject().SetActive(!locked);
-    adsIcon->SetActive(!locked && n != base::GameDefine::MAP_BOOSTER_LEVEL);
+    adsIcon->SetActive(!locked);
     if (n == base::GameDefine::MAP_BOOSTER_LEVEL) ShowFinger(1);
     if (doFadeIn) FadeInDimmer();
     else panelPopup->SetActive(true);

@@ -222,7 +222,7 @@ TEST_F(MapTest, TheChestIsLockedFreeOrAdvertisedByLevel) {
         OpenPopup(c.level);
         EXPECT_EQ(ui()->chestLocked->activeSelf(), c.locked);
         EXPECT_EQ(ui()->chestButton->gameObject().activeSelf(), !c.locked);
-        EXPECT_EQ(ui()->adsIcon->activeSelf(), !c.locked && !c.free);
+        EXPECT_EQ(ui()->adsIcon->activeSelf(), !c.locked) << "the icon shows with the button";
         EXPECT_EQ(ui()->tutFinger->gameObject().activeSelf(), c.finger);
         if (c.locked) continue;
         TapButton("Chest");
