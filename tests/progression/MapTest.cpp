@@ -6,9 +6,11 @@
 // screen views the home screen, the map and its popup send.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "../base/GameAdsSupport.h"
 #include "base/GameDefine.h"
@@ -18,6 +20,9 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Scene.h"
@@ -463,6 +468,38 @@ TEST_F(MapAdsTest, TheHomeScreenTheMapAndTheMoreLivesPopupSendTheirScreenViews) 
     }
     EXPECT_EQ(views, (std::vector<std::string>{"HomeScene", "MapScene", "MoreLivesPopup"}))
         << "one each, in order; the level popup sends none";
+}
+
+/// A drawing target that keeps nothing: the renderer draws and paints as on a screen.
+class BlankTarget : public engine::RenderTarget {
+public:
+    int width() const override { return 450; }
+    int height() const override { return 800; }
+    void Begin(engine::Color) override {}
+    void DrawRect(const engine::Texture*, engine::Rect, engine::Rect, engine::Color, bool,
+                  bool) override {}
+    void DrawRectRotated(const engine::Texture*, engine::Rect, engine::Rect, float, engine::Color,
+                         bool, bool) override {}
+    void DrawTriangles(const engine::Texture*, const engine::RenderVertex*, int, const int*,
+                       int) override {}
+    void End() override {}
+};
+
+// The map's popups are built hidden; in a run that draws, their pictures are painted
+// ahead soon after the map opens, before any popup shows.
+TEST_F(MapTest, ThePopupsPicturesArePaintedAheadBeforeAnyShows) {
+    BlankTarget target;
+    runtime->AddModule<engine::Renderer>(&target);
+    OpenMap();
+    ASSERT_NE(ui()->popupLayer, nullptr);
+    std::vector<const engine::Texture*> pictures;
+    engine::Renderer::CollectPictures(*ui()->popupLayer, pictures);
+    ASSERT_FALSE(pictures.empty());
+    Seconds(UISelectLevelController::kPaintAheadAfter + 0.25f);
+    for (int i = 0; i < 10000 && engine::TextureCache::Main().aheadPending() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(ui()->showPopup, Popup::None) << "no popup was shown";
+    for (const engine::Texture* t : pictures) EXPECT_TRUE(t->painted()) << t->name;
 }
 
 }  // namespace
