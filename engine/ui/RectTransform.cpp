@@ -10,7 +10,7 @@
 namespace engine {
 
 RectTransform& RectTransform::Of(GameObject& object) {
-    if (auto* r = object.GetComponent<RectTransform>()) return *r;
+    if (auto* r = object.rectTransform()) return *r;
     return *object.AddComponent<RectTransform>();
 }
 
@@ -30,7 +30,7 @@ RectTransform::~RectTransform() {
 
 RectTransform* RectTransform::parentRectTransform() const {
     Transform* p = transform().parent();
-    return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+    return p ? p->gameObject().rectTransform() : nullptr;
 }
 
 Canvas* RectTransform::canvas() const {
@@ -92,7 +92,7 @@ void RectTransform::Write() {
 
 void RectTransform::WriteChildren() {
     for (Transform* c : transform().children())
-        if (auto* r = c->gameObject().GetComponent<RectTransform>()) {
+        if (auto* r = c->gameObject().rectTransform()) {
             r->Adopt();
             r->Write();
             r->WriteChildren();
