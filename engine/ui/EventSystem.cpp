@@ -101,11 +101,13 @@ void EventSystem::Forget(const Button* button) {
 }
 
 void EventSystem::BeginTick() {
-    const PointerState& p = Input::pointer();
-    // Without a touch there is nothing to hit: the last touch's answer stands, and the
-    // layout made at the end of the last tick still holds for the game's own reads.
-    if (!p.down && !p.held && !p.up) return;
+    // What changed since the last tick (answers of the completion queue, a scene just
+    // activated) is laid out before the game's own reads; with nothing changed the
+    // layout has nothing to do.
     Canvas::ForceUpdateCanvases();
+    const PointerState& p = Input::pointer();
+    // Without a touch there is nothing to hit: the last touch's answer stands.
+    if (!p.down && !p.held && !p.up) return;
     Graphic* hit = Raycast(p.position);
     overUI_ = hit != nullptr;
     Button* over = ButtonFor(hit);
