@@ -679,19 +679,11 @@ int Session::Run(std::FILE* out, std::FILE* err) {
 
 int RunSession(const Options& options, std::FILE* out, std::FILE* err) {
     engine::JsonError jsonError;
-    std::optional<std::string> text;
-    {
-        std::FILE* f = std::fopen(options.sessionScript.c_str(), "rb");
-        if (!f) {
-            std::fprintf(err, "bubble-rescue: cannot read the session script %s\n", options.sessionScript.c_str());
-            return 2;
-        }
-        std::string content;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, n);
-        std::fclose(f);
-        text = std::move(content);
+    std::string readError;
+    const std::optional<std::string> text = engine::ReadTextFile(options.sessionScript, &readError);
+    if (!text) {
+        std::fprintf(err, "bubble-rescue: session script %s\n", readError.c_str());
+        return 2;
     }
     std::optional<Json> script = engine::ParseJson(*text, options.sessionScript, &jsonError);
     if (!script) {
