@@ -21,6 +21,7 @@
 #include "shooter/AimMath.h"
 #include "shooter/BoardContact.h"
 #include "shooter/BoosterBar.h"
+#include "shooter/BoxAnimController.h"
 #include "shooter/BulletPreload.h"
 #include "shooter/GunController.h"
 #include "shooter/MainCharController.h"
@@ -332,6 +333,8 @@ void Bullet::UpdateNewBullet() {
         if (type == board::BulletType::Normal && GameDefine::NUMBER_SHOTS <= 0 && bulletRender)
             bulletRender->SetEnabled(false);
     } else {
+        // The box shoots the next bubble up, which reaches the launcher a moment later.
+        if (gunCtr && gunCtr->boxAnimCtr) gunCtr->boxAnimCtr->StartShootAnim();
         StopCoroutine(reload_);
         reload_ = StartCoroutine(ReloadAfter(kReloadDelay));
     }

@@ -391,7 +391,6 @@ void BulletPreload::JumpToGun(float delay) {
     state = board::BulletState::Move;
     StartCoroutine(JumpRoutine(delay));
     if (gunCtr && gunCtr->mainCharCtr) gunCtr->mainCharCtr->StartIdleAnimation();
-    if (gunCtr && gunCtr->boxAnimCtr) gunCtr->boxAnimCtr->StartShootAnim();
     if (gunCtr && gunCtr->swapperCharCtr) gunCtr->swapperCharCtr->ThrowBallToGun();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "shooter/BoxAnimController.h"
 #include "shooter/Bullet.h"
+#include "shooter/BulletPreload.h"
 #include "shooter/CharacterArt.h"
 #include "shooter/GunController.h"
 #include "shooter/MainCharController.h"
@@ -79,7 +80,8 @@ TEST_F(CharactersTest, TheLevelStartsIdleAndTheBoxShootsOnEveryReload) {
     ASSERT_TRUE(box && box->skeletonAnimation);
     EXPECT_EQ(Clip(box->skeletonAnimation), "idle");
     gun->bullet->UpdateNewBullet();
-    ASSERT_TRUE(scene.host().StepUntil([&] { return Clip(box->skeletonAnimation) == "shoot"; }, 60));
+    EXPECT_EQ(Clip(box->skeletonAnimation), "shoot") << "as the reload begins, before the jump";
+    EXPECT_EQ(gun->bulletPreload->state, board::BulletState::Stop) << "the next bubble has not left";
     EXPECT_FLOAT_EQ(box->skeletonAnimation->timeScale, 1.5f);
     Seconds(shooter::BoxAnimController::kShootLength + 0.05f);
     EXPECT_EQ(Clip(box->skeletonAnimation), "idle");
