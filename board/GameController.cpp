@@ -147,9 +147,9 @@ void GameController::Start() {
     // The board mover takes its first move from here.
     spaceMove = GetSpaceToMove();
     ready_ = true;
-    base::EventTracking::SetScreenView("InGameScene");
     if (ObjectInstanceManager* reg = ObjectInstanceManager::Instance; reg && reg->mapMover)
         reg->mapMover->CheckFirstMove();
+    base::EventTracking::SetScreenView("InGameScene");
 }
 
 float GameController::TopDropForScreen() {
