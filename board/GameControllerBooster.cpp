@@ -9,11 +9,8 @@
 #include "board/Bubble.h"
 #include "board/BubbleEffect.h"
 #include "board/GameController.h"
-
-#include "base/EventTracking.h"
 #include "board/LevelParts.h"
 #include "board/MathUtils.h"
-#include "board/ObjectInstanceManager.h"
 #include "board/pools/EffectController.h"
 #include "board/pools/PoolObj.h"
 #include "engine/render/SpriteRenderer.h"
@@ -208,7 +205,7 @@ engine::Routine GameController::ShurikenRoutine(Vec2 cell, std::vector<Vec2> pat
     if (shuriken) {
         if (sprite) sprite->SetSortingLayer("Default");
         shuriken->transform.SetParent(nullptr);
-        if (PoolObj::instance) PoolObj::instance->SetObj(shuriken);
+        GiveBackFx(shuriken);
     }
     --pendingTimers_;
     // A chain set off on the way has asked for the end after its handlers already.
@@ -218,7 +215,7 @@ engine::Routine GameController::ShurikenRoutine(Vec2 cell, std::vector<Vec2> pat
 // --- the fireball --------------------------------------------------------------------
 
 void GameController::FireballBoosterHandle(std::int32_t r, std::int32_t c) {
-    if (auto* reg = ObjectInstanceManager::Instance; reg && reg->camera) reg->camera->ShakeCamera();
+    ShakeCamera();
     base::PlaySound(TypeAudio::Eff_FireBreak);
 
     std::vector<Bubble*> hits;

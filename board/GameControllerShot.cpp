@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "base/EventTracking.h"
 #include "base/GameDefine.h"
 #include "base/SoundManager.h"
 #include "board/Bubble.h"

@@ -9,7 +9,6 @@
 #include "engine/runtime/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
-#include "shooter/Bullet.h"
 #include "shooter/GunController.h"
 #include "shooter/SafeAreaCanvas.h"
 
