@@ -194,6 +194,10 @@ void BoosterAdsController::OnDestroy() {
 engine::Routine BoosterAdsController::FillAtStart() {
     co_await engine::WaitUntil{
         [] { return base::GameState::state == base::GameState::State::Ingame; }};
+    // The start banner has filled the bar as it left; a level opened without it (the
+    // simulation, tests) fills it here.
+    const UIPopupController* popups = UIPopupController::Instance;
+    if (popups && popups->startBannerShown) co_return;
     if (!base::GameManager::HELP_GAME) RefillBoosterBar(GameDefine::REFILL_BOOSTER_NUM);
 }
 

@@ -132,6 +132,7 @@ bool UIPopupController::ShowStartGame() {
 }
 
 engine::Routine UIPopupController::StartGameRoutine() {
+    startBannerShown = true;
     base::PlaySound(base::TypeAudio::Eff_UIStartGame);
     // The attempt's play time counts from the banner.
     base::EventTracking::MarkPlayStart();

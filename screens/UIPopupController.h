@@ -80,6 +80,8 @@ public:
     bool isHomeSetting = false;
     /// The current loss was forced by a rule (set by the board).
     bool forceGameOver = false;
+    /// The start banner came in this level (and fills the booster bar as it leaves).
+    bool startBannerShown = false;
     /// The level-start banner, its target icon and "X"-count.
     engine::RectTransform* startGamePopup = nullptr;
     engine::Image* targetImg = nullptr;
