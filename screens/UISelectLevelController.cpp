@@ -279,10 +279,7 @@ void UISelectLevelController::HideFinger() {
 
 void UISelectLevelController::ShowPopupSelectLevel(int n, bool doFadeIn) {
     if (showPopup == ShowPopup::SelectLevel) return;
-    if (fingerTimer_) {
-        engine::Destroy(fingerTimer_);
-        fingerTimer_ = nullptr;
-    }
+    fingerTimer_.Kill();
     HideFinger();
     showPopup = ShowPopup::SelectLevel;
     levelNumberTxt->text = "Level " + std::to_string(n);
@@ -310,16 +307,14 @@ void UISelectLevelController::ShowPopupSelectLevel(int n, bool doFadeIn) {
     if (!locked)
         engine::Tweens::LocalRotate(chestLid->transform(), 4.f, 0.6f).SetLoops(-1, engine::LoopType::Yoyo);
     // A hint at the Play button if nothing happens for a while.
-    fingerTimer_ = engine::Instantiate("FingerTimer", &gameObject().transform);
-    engine::Tweens::DelayedCall(
+    fingerTimer_ = engine::Tweens::DelayedCall(
         kFingerDelay,
         [this] {
-            fingerTimer_ = nullptr;
             if (showPopup == ShowPopup::SelectLevel && !isHiding && tutFinger &&
                 !tutFinger->gameObject().activeSelf())
                 ShowFinger(0);
         },
-        fingerTimer_);
+        &gameObject());
     isHiding = false;
 }
 

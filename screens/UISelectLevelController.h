@@ -11,6 +11,7 @@
 #include "base/TG_AdManager.h"
 #include "engine/core/Math.h"
 #include "engine/runtime/Behaviour.h"
+#include "engine/tween/Tween.h"
 #include "progression/MapScreen.h"
 
 namespace engine {
@@ -128,7 +129,7 @@ private:
     void RefreshSettingLabels();
     /// Sound effects (or music) on or off.
     void ToggleSetting(bool sound);
-    engine::GameObject* fingerTimer_ = nullptr;
+    engine::Tween fingerTimer_;  // the hint at the Play button, pending
 };
 
 }  // namespace screens
