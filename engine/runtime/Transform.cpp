@@ -39,8 +39,7 @@ Vector2 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector2 world) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-    Touch();
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 float Transform::rotation() const {
@@ -50,8 +49,7 @@ float Transform::rotation() const {
 }
 
 void Transform::SetRotation(float degrees) {
-    localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
-    Touch();
+    SetLocalRotation(parent_ ? degrees - parent_->rotation() : degrees);
 }
 
 Vector2 Transform::lossyScale() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -30,22 +31,15 @@ public:
 
     GameObject& gameObject() const { return *owner_; }
 
+    // A write of the value that stands (to the bit) changes nothing and is not counted
+    // as a change on the clocks below.
     Vector2 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector2 p) {
-        localPosition_ = p;
-        Touch();
-    }
+    void SetLocalPosition(Vector2 p) { Write(localPosition_, p); }
     /// Degrees, counter-clockwise about the view axis.
     float localRotation() const { return localRotation_; }
-    void SetLocalRotation(float degrees) {
-        localRotation_ = degrees;
-        Touch();
-    }
+    void SetLocalRotation(float degrees) { Write(localRotation_, degrees); }
     Vector2 localScale() const { return localScale_; }
-    void SetLocalScale(Vector2 s) {
-        localScale_ = s;
-        Touch();
-    }
+    void SetLocalScale(Vector2 s) { Write(localScale_, s); }
     void SetLocalScale(float s) { SetLocalScale(Vector2{s, s}); }
 
     /// World position.
@@ -105,6 +99,12 @@ private:
     void Touch() {
         stamp_ = ++clock_;
         if (interface_) ++interfaceClock_;
+    }
+    template <class T>
+    void Write(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        Touch();
     }
 
     GameObject* owner_;

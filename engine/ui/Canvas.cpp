@@ -106,10 +106,9 @@ void Canvas::Layout(bool onlyChanged) {
         }
         Vector2 ps = t.parent() ? t.parent()->lossyScale() : Vector2{1, 1};
         const Vector2 scale{ps.x != 0 ? unit / ps.x : unit, ps.y != 0 ? unit / ps.y : unit};
-        // Written only when they differ: a write counts as an interface change.
-        if (t.position() != centre) t.SetPosition(centre);
-        if (t.rotation() != 0.f) t.SetRotation(0.f);
-        if (t.localScale() != scale) t.SetLocalScale(scale);
+        t.SetPosition(centre);
+        t.SetRotation(0.f);
+        t.SetLocalScale(scale);
     }
     // Every change that moves a rectangle (a setter, a move through the transform, an
     // element added, shown again or given another parent) advances the interface clock;

@@ -1,7 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/render/Camera.h"
 #include "engine/runtime/GameObject.h"
@@ -115,9 +114,7 @@ Rect RectTransform::LayoutIn(const Rect& parent) {
     const Vector2 pivot = PivotIn(parent);
     hasWritten_ = true;
     written_ = pivot;
-    // A place that stands (to the bit) is not written again, so it reads as unmoved.
-    const Vector2 now = t.localPosition();
-    if (std::memcmp(&now, &pivot, sizeof pivot) != 0) t.SetLocalPosition(pivot);
+    t.SetLocalPosition(pivot);  // a place that stands reads as unmoved
     return RectIn(parent);
 }
 
