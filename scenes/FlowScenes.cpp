@@ -26,6 +26,7 @@
 #include "screens/HudArt.h"
 #include "screens/UIHomeController.h"
 #include "screens/UISelectLevelController.h"
+#include "screens/UiKit.h"
 
 namespace scenes {
 namespace {
@@ -182,12 +183,8 @@ void BuildHomeScene(engine::Scene& scene) {
     canvas->AddComponent<engine::Canvas>();
     engine::RectTransform& safe = base::AddNode(canvas->transform, "SafeArea", {0.5f, 0.5f}, {}, {});
     safe.gameObject().AddComponent<engine::SafeArea>();
-    engine::Image* play = base::AddImage(safe.transform(), "HomePlay", screens::HudArt::kButton, {0.5f, 0.f},
-                                         {0, 200}, {380, 130});
-    play->raycastTarget = true;
-    home->playBtn = play->gameObject().AddComponent<engine::Button>();
-    home->playBtn->AddListener([home] { home->PlayButtonClick(); });
-    base::AddText(play->transform(), "Label", "Play", 60, {0.5f, 0.5f}, {0, 5}, {340, 100});
+    home->playBtn = screens::AddButton(safe.transform(), "HomePlay", "Play", {0.5f, 0.f}, {0, 200},
+                                       {380, 130}, [home] { home->PlayButtonClick(); }, 60);
 }
 
 void BuildSelectLevelScene(engine::Scene& scene) {
