@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "../base/GameAdsSupport.h"
+#include "../engine/BlankTarget.h"
 #include "base/GameDefine.h"
 #include "base/GameManager.h"
 #include "base/PlayerData.h"
@@ -20,7 +21,6 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/GameObject.h"
@@ -470,25 +470,10 @@ TEST_F(MapAdsTest, TheHomeScreenTheMapAndTheMoreLivesPopupSendTheirScreenViews) 
         << "one each, in order; the level popup sends none";
 }
 
-/// A drawing target that keeps nothing: the renderer draws and paints as on a screen.
-class BlankTarget : public engine::RenderTarget {
-public:
-    int width() const override { return 450; }
-    int height() const override { return 800; }
-    void Begin(engine::Color) override {}
-    void DrawRect(const engine::Texture*, engine::Rect, engine::Rect, engine::Color, bool,
-                  bool) override {}
-    void DrawRectRotated(const engine::Texture*, engine::Rect, engine::Rect, float, engine::Color,
-                         bool, bool) override {}
-    void DrawTriangles(const engine::Texture*, const engine::RenderVertex*, int, const int*,
-                       int) override {}
-    void End() override {}
-};
-
 // The map's popups are built hidden; in a run that draws, their pictures are painted
 // ahead soon after the map opens, before any popup shows.
 TEST_F(MapTest, ThePopupsPicturesArePaintedAheadBeforeAnyShows) {
-    BlankTarget target;
+    rendertest::BlankTarget target;
     runtime->AddModule<engine::Renderer>(&target);
     OpenMap();
     ASSERT_NE(ui()->popupLayer, nullptr);

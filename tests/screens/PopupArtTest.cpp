@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "../engine/BlankTarget.h"
 #include "HudFixture.h"
 #include "engine/core/Time.h"
-#include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
@@ -211,25 +211,10 @@ TEST_F(FireworkTest, BurstFollowsGameTime) {
     EXPECT_NEAR(hidden, Ticks(2.f * PopupArt::kFireworkSeconds), 2);
 }
 
-/// A drawing target that keeps nothing: the renderer draws and paints as on a screen.
-class BlankTarget : public engine::RenderTarget {
-public:
-    int width() const override { return 450; }
-    int height() const override { return 800; }
-    void Begin(engine::Color) override {}
-    void DrawRect(const engine::Texture*, engine::Rect, engine::Rect, engine::Color, bool,
-                  bool) override {}
-    void DrawRectRotated(const engine::Texture*, engine::Rect, engine::Rect, float, engine::Color,
-                         bool, bool) override {}
-    void DrawTriangles(const engine::Texture*, const engine::RenderVertex*, int, const int*,
-                       int) override {}
-    void End() override {}
-};
-
 // The popups are built hidden; a run that draws has their pictures painted ahead from a
 // second after the level opens, before any of them shows.
 TEST_F(HudTest, ThePopupsPicturesArePaintedAheadBeforeAnyOfThemShows) {
-    BlankTarget target;
+    rendertest::BlankTarget target;
     auto* renderer = scene.runtime().GetModule<engine::Renderer>();
     if (renderer)
         renderer->SetTarget(&target);
